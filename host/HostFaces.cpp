@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cctype>
@@ -61,6 +62,224 @@ std::shared_ptr<const std::vector<uint8_t>> SharedHostFontFile(const std::string
 
 bool FindHostTable(const std::vector<uint8_t>& file, uint32_t tag, uint32_t& offset, uint32_t& length) {
   return GTTFindSfntTable(file.data(), static_cast<uint32_t>(file.size()), tag, offset, length);
+}
+
+// The style bits of a font file's "head" (macStyle): 1 bold, 2 italic.
+constexpr uint16_t kBoldStyle = 1, kItalicStyle = 2;
+uint16_t FileStyle(const std::vector<uint8_t>& file) {
+  uint32_t at = 0, length = 0;
+  uint16_t style = 0;
+  if (!FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHead], at, length) || length < 54 ||
+      !GTTReadU16(file.data(), static_cast<uint32_t>(file.size()), at + 44, style))
+    return 0;
+  return style & (kBoldStyle | kItalicStyle);
+}
+
+// How a style the file lacks is drawn: bold widens every stroke by this
+// share of the em (each glyph one such width wider), italic leans the
+// glyphs right by this much for each unit of height (12 degrees).
+constexpr double kSimulatedBoldShare = 0.04;
+constexpr double kSimulatedSlant = 0.2126;
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v >> 16);
+  Put16(out, v & 0xFFFF);
+}
+void Set16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  if (at + 2 > out.size()) return;
+  out[at] = static_cast<uint8_t>(v >> 8);
+  out[at + 1] = static_cast<uint8_t>(v);
+}
+int16_t Clamped16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
+
+// The font file with the styles it lacks drawn into its glyphs: every
+// glyph's outline (a composite one flattened) emboldened and leaned as
+// asked, without hinting instructions, in new "glyf", "loca" and "hmtx"
+// tables, with "head", "hhea", "maxp" and "OS/2" saying the new bounds and
+// the style; the tables the new outlines make wrong (hinting, device
+// metrics) left out, the others kept. So every printer language prints
+// the same bold or italic, whatever it can simulate itself (PCL 5e
+// simulates none for a turned text). Empty when FreeType cannot read the
+// file.
+std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool bold, bool italic) {
+  std::vector<uint8_t> result;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return result;
+  if (FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0 ||
+      face->num_glyphs <= 0 || face->num_glyphs > 0xFFFF || face->units_per_EM == 0) {
+    if (face != nullptr) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return result;
+  }
+  const auto glyphs = static_cast<uint32_t>(face->num_glyphs);
+  const long strength = bold ? std::lround(face->units_per_EM * kSimulatedBoldShare) : 0;
+  std::vector<uint8_t> glyf, loca, hmtx;
+  long xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768, widest = 0, leastLeft = 32767, leastRight = 32767,
+       farthest = -32768;
+  uint32_t mostPoints = 0, mostContours = 0;
+  for (uint32_t g = 0; g < glyphs; ++g) {
+    Put32(loca, static_cast<uint32_t>(glyf.size()));
+    long advance = 0;
+    const bool loaded = FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
+    if (loaded) advance = face->glyph->metrics.horiAdvance + strength;
+    FT_Outline* o = loaded && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? &face->glyph->outline : nullptr;
+    if (o == nullptr || o->n_contours <= 0 || o->n_points <= 0) {
+      Put16(hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
+      Put16(hmtx, 0);
+      widest = std::max(widest, advance);
+      continue;
+    }
+    if (strength != 0) {
+      FT_Outline_Embolden(o, strength);
+      FT_Outline_Translate(o, strength / 2, 0);
+    }
+    if (italic) {
+      FT_Matrix shear = {0x10000, static_cast<FT_Fixed>(std::lround(kSimulatedSlant * 0x10000)), 0, 0x10000};
+      FT_Outline_Transform(o, &shear);
+    }
+    std::vector<int16_t> xs(o->n_points), ys(o->n_points);
+    long gx0 = 32767, gy0 = 32767, gx1 = -32768, gy1 = -32768;
+    for (int i = 0; i < o->n_points; ++i) {
+      xs[i] = Clamped16(o->points[i].x);
+      ys[i] = Clamped16(o->points[i].y);
+      gx0 = std::min<long>(gx0, xs[i]), gx1 = std::max<long>(gx1, xs[i]);
+      gy0 = std::min<long>(gy0, ys[i]), gy1 = std::max<long>(gy1, ys[i]);
+    }
+    Put16(glyf, static_cast<uint32_t>(o->n_contours));
+    for (const long v : {gx0, gy0, gx1, gy1}) Put16(glyf, static_cast<uint16_t>(v));
+    for (int c = 0; c < o->n_contours; ++c) Put16(glyf, static_cast<uint16_t>(o->contours[c]));
+    Put16(glyf, 0);  // no instructions
+    // Flags: on the curve or off it, every coordinate a 16-bit delta.
+    for (int i = 0; i < o->n_points; ++i)
+      glyf.push_back(FT_CURVE_TAG(o->tags[i]) == FT_CURVE_TAG_ON ? 1 : 0);
+    int16_t last = 0;
+    for (int i = 0; i < o->n_points; ++i) {
+      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(xs[i] - last)));
+      last = xs[i];
+    }
+    last = 0;
+    for (int i = 0; i < o->n_points; ++i) {
+      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(ys[i] - last)));
+      last = ys[i];
+    }
+    while (glyf.size() % 4 != 0) glyf.push_back(0);
+    Put16(hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
+    Put16(hmtx, static_cast<uint16_t>(gx0));
+    xMin = std::min(xMin, gx0), yMin = std::min(yMin, gy0), xMax = std::max(xMax, gx1), yMax = std::max(yMax, gy1);
+    widest = std::max(widest, advance);
+    leastLeft = std::min(leastLeft, gx0);
+    leastRight = std::min(leastRight, advance - gx1);
+    farthest = std::max(farthest, gx1);
+    mostPoints = std::max<uint32_t>(mostPoints, static_cast<uint32_t>(o->n_points));
+    mostContours = std::max<uint32_t>(mostContours, static_cast<uint32_t>(o->n_contours));
+  }
+  Put32(loca, static_cast<uint32_t>(glyf.size()));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (xMax < xMin) xMin = yMin = xMax = yMax = 0;
+
+  // The tables: the new ones, the changed copies and the others as they
+  // were, in the order of their tags.
+  const auto tag = [](const char* t) {
+    return static_cast<uint32_t>(t[0]) << 24 | static_cast<uint32_t>(t[1]) << 16 | static_cast<uint32_t>(t[2]) << 8 |
+           static_cast<uint32_t>(t[3]);
+  };
+  std::map<uint32_t, std::vector<uint8_t>> tables;
+  const auto size = static_cast<uint32_t>(file.size());
+  uint16_t count = 0;
+  if (!GTTReadU16(file.data(), size, 4, count)) return result;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t t = 0, at = 0, length = 0;
+    if (!GTTReadU32(file.data(), size, 12 + 16 * i, t) || !GTTReadU32(file.data(), size, 12 + 16 * i + 8, at) ||
+        !GTTReadU32(file.data(), size, 12 + 16 * i + 12, length) || at > size || length > size - at)
+      return result;
+    if (t == tag("fpgm") || t == tag("prep") || t == tag("cvt ") || t == tag("hdmx") || t == tag("LTSH") ||
+        t == tag("VDMX") || t == tag("DSIG"))
+      continue;
+    tables[t].assign(file.begin() + at, file.begin() + at + length);
+  }
+  std::vector<uint8_t>& head = tables[tag("head")];
+  std::vector<uint8_t>& hhea = tables[tag("hhea")];
+  std::vector<uint8_t>& maxp = tables[tag("maxp")];
+  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return result;
+  Set16(head, 8, 0), Set16(head, 10, 0);  // checkSumAdjustment
+  Set16(head, 36, static_cast<uint16_t>(xMin)), Set16(head, 38, static_cast<uint16_t>(yMin));
+  Set16(head, 40, static_cast<uint16_t>(xMax)), Set16(head, 42, static_cast<uint16_t>(yMax));
+  uint16_t style = 0;
+  GTTReadU16(head.data(), static_cast<uint32_t>(head.size()), 44, style);
+  Set16(head, 44, style | (bold ? kBoldStyle : 0) | (italic ? kItalicStyle : 0));
+  Set16(head, 50, 1);  // long offsets
+  Set16(hhea, 10, static_cast<uint32_t>(std::clamp<long>(widest, 0, 0xFFFF)));
+  Set16(hhea, 12, static_cast<uint16_t>(Clamped16(leastLeft)));
+  Set16(hhea, 14, static_cast<uint16_t>(Clamped16(leastRight)));
+  Set16(hhea, 16, static_cast<uint16_t>(Clamped16(farthest)));
+  Set16(hhea, 34, glyphs);
+  if (maxp.size() >= 32) {
+    Set16(maxp, 6, mostPoints), Set16(maxp, 8, mostContours);
+    Set16(maxp, 10, 0), Set16(maxp, 12, 0);  // no composites
+    Set16(maxp, 26, 0);                      // no instructions
+    Set16(maxp, 28, 0), Set16(maxp, 30, 0);
+  }
+  std::vector<uint8_t>& os2 = tables[tag("OS/2")];
+  if (os2.size() >= 64) {
+    uint16_t weight = 0, selection = 0;
+    GTTReadU16(os2.data(), static_cast<uint32_t>(os2.size()), 4, weight);
+    GTTReadU16(os2.data(), static_cast<uint32_t>(os2.size()), 62, selection);
+    if (bold) weight = std::max<uint16_t>(weight, 700), selection = static_cast<uint16_t>((selection | 0x20) & ~0x40);
+    if (italic) selection = static_cast<uint16_t>((selection | 0x01) & ~0x40);
+    Set16(os2, 4, weight), Set16(os2, 62, selection);
+  } else if (os2.empty()) {
+    tables.erase(tag("OS/2"));
+  }
+  tables[tag("glyf")] = std::move(glyf);
+  tables[tag("loca")] = std::move(loca);
+  tables[tag("hmtx")] = std::move(hmtx);
+
+  // The directory, then each table padded to 4 bytes.
+  const auto n = static_cast<uint16_t>(tables.size());
+  uint16_t power = 1, log2 = 0;
+  while (power * 2 <= n) power = static_cast<uint16_t>(power * 2), ++log2;
+  Put32(result, 0x00010000);
+  Put16(result, n), Put16(result, power * 16u), Put16(result, log2), Put16(result, n * 16u - power * 16u);
+  uint32_t at = 12 + 16u * n;
+  for (const auto& [t, bytes] : tables) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < bytes.size(); i += 4)
+      for (size_t k = 0; k < 4; ++k) sum += (i + k < bytes.size() ? bytes[i + k] : 0u) << (24 - 8 * k);
+    Put32(result, t), Put32(result, sum), Put32(result, at), Put32(result, static_cast<uint32_t>(bytes.size()));
+    at += (static_cast<uint32_t>(bytes.size()) + 3) & ~3u;
+  }
+  for (const auto& [t, bytes] : tables) {
+    result.insert(result.end(), bytes.begin(), bytes.end());
+    while (result.size() % 4 != 0) result.push_back(0);
+  }
+  return result;
+}
+
+// The bytes a face of the file in the style asked draws from: the file's
+// own when it has the style, else the file with the style drawn into its
+// glyphs (SimulatedStyleFile), made once for each file and style while a
+// face holds it.
+std::shared_ptr<const std::vector<uint8_t>> StyledHostFontFile(std::shared_ptr<const std::vector<uint8_t>> file,
+                                                                const std::string& path, bool bold, bool italic) {
+  if (file == nullptr) return nullptr;
+  const uint16_t has = FileStyle(*file);
+  const bool embolden = bold && (has & kBoldStyle) == 0, lean = italic && (has & kItalicStyle) == 0;
+  if (!embolden && !lean) return file;
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> made;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::weak_ptr<const std::vector<uint8_t>>& slot = made[path + (embolden ? "|bold" : "") + (lean ? "|italic" : "")];
+  if (auto held = slot.lock()) return held;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(SimulatedStyleFile(*file, embolden, lean));
+  if (bytes->empty()) return nullptr;
+  slot = bytes;
+  return bytes;
 }
 
 // Whether the file's glyph offsets place every glyph: "glyf" present and
@@ -151,9 +370,137 @@ class HostTrueTypeReader : public GTTFontReader {
   std::shared_ptr<const std::vector<uint8_t>> file_;
 };
 
+int16_t S16(const std::vector<uint8_t>& file, uint64_t at) {
+  uint16_t v = 0;
+  GTTReadU16(file.data(), static_cast<uint32_t>(file.size()), at, v);
+  return static_cast<int16_t>(v);
+}
+
+// What a font file says of its glyphs' sizes and places, read whole from
+// "head", "maxp", "hhea", "hmtx", "loca" and "glyf" (HostFontFacts).
+struct HostFontFacts {
+  uint32_t glyphs = 0, metrics = 0, hmtxAt = 0, locaAt = 0, glyfAt = 0, glyfLength = 0;
+  bool longOffsets = false, sidebearingIsLeftEdge = false;
+  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0, em = 0, widest = 0;
+};
+
+// The file's facts when they are sound: a units-per-em of 16 to 16384, a
+// bounding box that is one, a horizontal header of its version with an
+// ascent above the baseline, a descent not above it, a widest advance and
+// between 1 and every glyph's metrics, and horizontal metrics as long as
+// the header says. A zeroed or random "hhea" stacks or misplaces every
+// glyph (and a zeroed one gives no metrics at all).
+bool ReadHostFontFacts(const std::vector<uint8_t>& file, HostFontFacts& f) {
+  const auto size = static_cast<uint32_t>(file.size());
+  uint32_t headAt = 0, headLength = 0, maxpAt = 0, maxpLength = 0, hheaAt = 0, hheaLength = 0, hmtxLength = 0,
+           locaLength = 0, version = 0;
+  uint16_t glyphs = 0, metrics = 0, widest = 0, em = 0, flags = 0;
+  if (!FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) || headLength < 54 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kMaxp], maxpAt, maxpLength) || maxpLength < 6 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHhea], hheaAt, hheaLength) || hheaLength < 36 ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kHmtx], f.hmtxAt, hmtxLength) ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kLoca], f.locaAt, locaLength) ||
+      !FindHostTable(file, GTTFontReader::kTags[GTTFontReader::kGlyf], f.glyfAt, f.glyfLength) ||
+      !GTTReadU16(file.data(), size, maxpAt + 4, glyphs) || !GTTReadU16(file.data(), size, headAt + 18, em) ||
+      !GTTReadU16(file.data(), size, headAt + 16, flags) || !GTTReadU32(file.data(), size, hheaAt, version) ||
+      !GTTReadU16(file.data(), size, hheaAt + 10, widest) || !GTTReadU16(file.data(), size, hheaAt + 34, metrics))
+    return false;
+  f.glyphs = glyphs;
+  f.metrics = metrics;
+  f.em = em;
+  f.widest = widest;
+  f.longOffsets = (S16(file, headAt + 50) & 0xFF) == 1;
+  f.sidebearingIsLeftEdge = (flags & 2) != 0;
+  f.xMin = S16(file, headAt + 36), f.yMin = S16(file, headAt + 38);
+  f.xMax = S16(file, headAt + 40), f.yMax = S16(file, headAt + 42);
+  const int32_t ascent = S16(file, hheaAt + 4), descent = S16(file, hheaAt + 6);
+  return em >= 16 && em <= 16384 && f.xMin < f.xMax && f.yMin < f.yMax && version == 0x00010000 && ascent > 0 &&
+         descent <= 0 && widest > 0 && metrics >= 1 && metrics <= glyphs &&
+         hmtxLength >= 4ull * metrics + 2ull * (glyphs - metrics);
+}
+
+// Whether the glyph is one the printer can be given and draws where the
+// text puts it: FreeType loads it as an outline whose points lie within
+// the glyph's own box and the font's, its advance is no wider than the
+// font's widest, and, where the font says a glyph's left side bearing is
+// its left edge, so it is; a glyph with bytes has contours (or is made of
+// other glyphs). A letter's or a digit's has ink and an advance. A zeroed
+// "glyf" gives glyphs of bytes without contours, a random one glyphs
+// FreeType refuses or draws as scribbles far out of their box, a zeroed
+// or random "hmtx" advances of nothing or of pages and glyphs placed
+// beside their ink.
+bool HostGlyphSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT_Face face, uint32_t glyph,
+                    bool letter) {
+  if (glyph >= f.glyphs) return false;
+  const auto size = static_cast<uint32_t>(file.size());
+  const uint32_t metric = std::min(glyph, f.metrics - 1);
+  uint16_t advance = 0;
+  if (!GTTReadU16(file.data(), size, f.hmtxAt + 4ull * metric, advance)) return false;
+  const int32_t bearing = glyph < f.metrics ? S16(file, f.hmtxAt + 4ull * glyph + 2)
+                                            : S16(file, f.hmtxAt + 4ull * f.metrics + 2ull * (glyph - f.metrics));
+  if (advance > f.widest || (letter && advance == 0)) return false;
+  // The glyph's bytes and the box its header gives.
+  uint64_t from = 0, to = 0;
+  if (f.longOffsets) {
+    uint32_t a = 0, b = 0;
+    if (!GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph, a) ||
+        !GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph + 4, b))
+      return false;
+    from = a, to = b;
+  } else {
+    uint16_t a = 0, b = 0;
+    if (!GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph, a) ||
+        !GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph + 2, b))
+      return false;
+    from = 2ull * a, to = 2ull * b;
+  }
+  if (to < from || to > f.glyfLength) return false;
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || FT_Outline_Check(&face->glyph->outline) != 0)
+    return false;
+  const FT_Outline& o = face->glyph->outline;
+  if (to == from) return !letter && o.n_points == 0;
+  if (to - from < 10) return false;
+  const uint64_t at = f.glyfAt + from;
+  const int32_t contours = S16(file, at), x0 = S16(file, at + 2), y0 = S16(file, at + 4), x1 = S16(file, at + 6),
+                y1 = S16(file, at + 8);
+  if (contours == 0 || (letter && o.n_contours <= 0)) return false;
+  // The glyph's box within the font's, its points on the curve within its
+  // box, by a sixteenth of the em (rounding of a composite's scaled parts,
+  // a bearing a unit off), and its control points off the curve (which a
+  // box of the curve's own extent leaves out) within half an em of it.
+  const int32_t slack = f.em / 16, far = f.em / 2;
+  if (x0 > x1 || y0 > y1 || x0 < f.xMin - slack || x1 > f.xMax + slack || y0 < f.yMin - slack ||
+      y1 > f.yMax + slack)
+    return false;
+  for (int i = 0; i < o.n_points; ++i) {
+    const FT_Vector& p = o.points[i];
+    const int32_t by = FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON ? slack : far;
+    if (p.x < x0 - by || p.x > x1 + by || p.y < y0 - by || p.y > y1 + by) return false;
+  }
+  return contours < 0 || !f.sidebearingIsLeftEdge || std::abs(bearing - x0) <= slack;
+}
+
+// Whether the glyphs of the printable ASCII characters the file maps are
+// sound, the letters' and digits' inked, and it maps at least one: a file
+// whose outlines or metrics are damaged throughout fails here.
+bool HostSampleGlyphsSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT_Face face) {
+  int checked = 0;
+  for (uint32_t code = 0x21; code < 0x7F; ++code) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, code);
+    if (glyph == 0) continue;
+    if (!HostGlyphSound(file, f, face, glyph, std::isalnum(static_cast<int>(code)) != 0)) return false;
+    ++checked;
+  }
+  return checked > 0;
+}
+
 // Whether the font file draws texts: it reads, its glyph offsets place
-// every glyph, its "head" and "hhea" give the metrics a face needs, and
-// FreeType opens it. Each path's verdict is kept for the process.
+// every glyph, its "head", "maxp", "hhea" and "hmtx" give sound metrics
+// (HostFontFacts), FreeType opens it, and the glyphs of its letters and
+// digits are sound (HostGlyphSound). A file that fails gives way to the
+// next that stands for its font, as a missing one does. Each path's
+// verdict is kept for the process.
 bool HostFontServes(const std::string& path) {
   static std::mutex lock;
   static std::map<std::string, bool> verdicts;
@@ -162,25 +509,7 @@ bool HostFontServes(const std::string& path) {
     const auto known = verdicts.find(path);
     if (known != verdicts.end()) return known->second;
   }
-  bool serves = false;
-  if (const std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path)) {
-    const std::vector<uint8_t>& bytes = *file;
-    uint32_t headAt = 0, headLength = 0, hheaAt = 0, hheaLength = 0;
-    uint16_t em = 0;
-    serves = HostGlyphOffsetsWhole(bytes) &&
-             FindHostTable(bytes, GTTFontReader::kTags[GTTFontReader::kHead], headAt, headLength) && headLength >= 54 &&
-             FindHostTable(bytes, GTTFontReader::kTags[GTTFontReader::kHhea], hheaAt, hheaLength) && hheaLength >= 36 &&
-             GTTReadU16(bytes.data(), static_cast<uint32_t>(bytes.size()), headAt + 18, em) && em != 0;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (serves && FT_Init_FreeType(&library) == 0) {
-      serves = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
-      if (face != nullptr) FT_Done_Face(face);
-      FT_Done_FreeType(library);
-    } else {
-      serves = false;
-    }
-  }
+  const bool serves = HostFontCheck(SharedHostFontFile(path)).Serves();
   const std::lock_guard<std::mutex> guard(lock);
   verdicts[path] = serves;
   return serves;
@@ -244,6 +573,12 @@ std::string HostFontFile(const std::string& name, bool bold, bool italic) {
     candidates.push_back(folder + kDejaVu + dejavuFace + ".ttf");
   };
   add(liberation + liberationStyle, dejavu + dejavuStyle);
+  // A bold italic face lacking its file is drawn from the bold or the
+  // italic face, else the regular one, with what they lack simulated.
+  if (bold && italic) {
+    add(liberation + "-Bold", dejavu + "-Bold");
+    add(liberation + "-Italic", dejavu + "-" + slant);
+  }
   if (bold || italic) add(liberation + "-Regular", dejavu);
   for (const std::string& path : candidates)
     if (HostFontServes(path)) return path;
@@ -273,31 +608,74 @@ std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name) {
   return faces;
 }
 
+struct HostFontCheck::Open {
+  ~Open() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  HostFontFacts facts;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  bool serves = false;
+  std::vector<bool> mapped;
+  // Once asked, whether each character's glyph is sound: 0 not asked, 1
+  // sound, 2 not.
+  std::vector<uint8_t> sound;
+};
+
+HostFontCheck::HostFontCheck(std::shared_ptr<const std::vector<uint8_t>> file) : open_(std::make_unique<Open>()) {
+  Open& o = *open_;
+  o.bytes = std::move(file);
+  if (o.bytes == nullptr || o.bytes->empty() || o.bytes->size() > 0xFFFFFFFFu || !HostGlyphOffsetsWhole(*o.bytes) ||
+      !ReadHostFontFacts(*o.bytes, o.facts) || FT_Init_FreeType(&o.library) != 0) {
+    o.library = nullptr;
+    return;
+  }
+  if (FT_New_Memory_Face(o.library, o.bytes->data(), static_cast<FT_Long>(o.bytes->size()), 0, &o.face) != 0) {
+    o.face = nullptr;
+    return;
+  }
+  o.serves = HostSampleGlyphsSound(*o.bytes, o.facts, o.face);
+}
+
+HostFontCheck::~HostFontCheck() = default;
+
+bool HostFontCheck::Serves() const { return open_->serves; }
+
+bool HostFontCheck::HasGlyph(uint32_t code) {
+  Open& o = *open_;
+  if (!o.serves || code > 0xFFFF) return false;
+  if (o.mapped.empty()) {
+    o.mapped.assign(0x10000, false);
+    o.sound.assign(0x10000, 0);
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(o.face, &glyph); glyph != 0; c = FT_Get_Next_Char(o.face, c, &glyph))
+      if (c <= 0xFFFF) o.mapped[c] = true;
+  }
+  if (!o.mapped[code]) return false;
+  // A character whose own glyph is damaged is drawn by the next face
+  // that has a sound one.
+  if (o.sound[code] == 0)
+    o.sound[code] = HostGlyphSound(*o.bytes, o.facts, o.face, FT_Get_Char_Index(o.face, code), false) ? 1 : 2;
+  return o.sound[code] == 1;
+}
+
 bool HostFontHasGlyph(const std::string& path, uint32_t code) {
   if (code > 0xFFFF) return false;
-  // Each file's characters with a glyph, read once from its character map
-  // and kept for the process.
+  // Each file's check, kept for the process: its characters with a glyph,
+  // read once from its character map, and the verdict on each glyph asked
+  // for.
   static std::mutex lock;
-  static std::map<std::string, std::vector<bool>> mapped;
+  static std::map<std::string, std::unique_ptr<HostFontCheck>> checks;
   const std::lock_guard<std::mutex> guard(lock);
-  auto found = mapped.find(path);
-  if (found == mapped.end()) {
-    std::vector<bool> has(0x10000, false);
-    const std::shared_ptr<const std::vector<uint8_t>> file = HostFontServes(path) ? SharedHostFontFile(path) : nullptr;
-    FT_Library library = nullptr;
-    if (file != nullptr && FT_Init_FreeType(&library) == 0) {
-      FT_Face face = nullptr;
-      if (FT_New_Memory_Face(library, file->data(), static_cast<FT_Long>(file->size()), 0, &face) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
-          if (c <= 0xFFFF) has[c] = true;
-        FT_Done_Face(face);
-      }
-      FT_Done_FreeType(library);
-    }
-    found = mapped.emplace(path, std::move(has)).first;
-  }
-  return found->second[code];
+  auto found = checks.find(path);
+  if (found == checks.end())
+    found = checks
+                .emplace(path, std::make_unique<HostFontCheck>(HostFontServes(path) ? SharedHostFontFile(path)
+                                                                                      : nullptr))
+                .first;
+  return found->second->HasGlyph(code);
 }
 
 // ---- HostFontFace ----
@@ -336,7 +714,8 @@ RW_STORED_MEMBERS_DEFINE(HostFontFace, GFontFace)
 bool HostFontFace::Open() {
   if (open_ != nullptr && open_->face != nullptr) return true;
   if (open_ == nullptr) {
-    std::shared_ptr<const std::vector<uint8_t>> file = SharedHostFontFile(path_);
+    std::shared_ptr<const std::vector<uint8_t>> file =
+        StyledHostFontFile(SharedHostFontFile(path_), path_, GetMetrics().weight >= 600, GetMetrics().metricInt1 != 0);
     if (file == nullptr) return false;
     open_ = std::make_shared<OpenFile>();
     open_->bytes = std::move(file);
@@ -528,9 +907,16 @@ uint32_t HostFaceHandle::GetGlyphOutline(uint16_t glyphOrCode, int byGlyphIndex,
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
                              uint32_t instance, double angleDegrees, bool bold, bool italic) {
   const std::string path = HostFontFile(name, bold, italic);
-  if (path.empty() || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
-  const std::shared_ptr<const std::vector<uint8_t>> shared = SharedHostFontFile(path);
-  if (shared == nullptr) return nullptr;
+  if (path.empty()) return nullptr;
+  return MakeHostFaceOfFile(name, path, SharedHostFontFile(path), points, xResolution, yResolution, instance,
+                            angleDegrees, bold, italic);
+}
+
+HostFaceHandle* MakeHostFaceOfFile(const std::string& name, const std::string& path,
+                                   std::shared_ptr<const std::vector<uint8_t>> shared, double points,
+                                   int32_t xResolution, int32_t yResolution, uint32_t instance, double angleDegrees,
+                                   bool bold, bool italic) {
+  if (shared == nullptr || !(points > 0) || xResolution <= 0 || yResolution <= 0) return nullptr;
   const std::vector<uint8_t>& file = *shared;
   const long pixels = std::lround(points * yResolution / 72.0);
   if (pixels < 1 || pixels > 32767) return nullptr;
@@ -558,11 +944,11 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   m.baseline = scaled(static_cast<int16_t>(ascent), yResolution);
   m.descent = scaled(-static_cast<int16_t>(descent), yResolution);
   m.cellWidth = scaled(static_cast<int16_t>(xMax) - static_cast<int16_t>(xMin), xResolution);
-  // The file's own weight and slant, so that the generators make neither
-  // again; a regular file standing in for a styled face says regular.
-  const bool styled = path != HostFontFile(name);
-  m.weight = static_cast<uint16_t>(styled && bold ? 700 : 400);
-  m.metricInt1 = styled && italic ? 1 : 0;
+  // The weight and slant asked for: the face draws them from a file that
+  // has them, or from one with them drawn into its glyphs (HostFontFace),
+  // so that the generators simulate neither again.
+  m.weight = static_cast<uint16_t>(bold ? 700 : 400);
+  m.metricInt1 = italic ? 1 : 0;
   m.metricInt4 = textenc::kUnicode;
   m.metricReal1 = 1.0f;
   m.metricReal2 = 1.0f;
@@ -577,7 +963,7 @@ HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xRe
   GFontDownloadExtras extras;
   extras.encoding = textenc::kUnicode;
   extras.angle2 = GAngle(static_cast<float>(angleDegrees));
-  auto* face = new HostFontFace(m, extras, path, shared);
+  auto* face = new HostFontFace(m, extras, path, StyledHostFontFile(shared, path, bold, italic));
   if (face->Reader() == nullptr) {
     delete face;
     return nullptr;

@@ -30,8 +30,9 @@ constexpr RWClassID HostFaceHandleClassId = 1986;
 // serif names, Liberation Mono for Courier and mono names, Liberation Sans
 // for the rest, each with its DejaVu relative where Liberation is missing
 // or damaged, and DejaVu's own files for DejaVu names. A bold or italic
-// font takes the family's bold, italic or bold italic file, else the
-// regular one. A file serves when it reads, its glyph offsets place every
+// font takes the family's bold, italic or bold italic file, else (bold
+// italic) its bold or its italic file, else the regular one: a face draws
+// the style its file lacks into the glyphs (MakeHostFace). A file serves when it reads, its glyph offsets place every
 // glyph and FreeType opens it; the files are looked for under the folder
 // QVHOST_FONTS names, else /usr/share/fonts/truetype. Empty when none
 // serves.
@@ -57,6 +58,27 @@ std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name);
 // the missing-glyph glyph. None has a glyph beyond U+FFFF: page texts reach
 // the faces and the printer languages as 16-bit codes.
 bool HostFontHasGlyph(const std::string& path, uint32_t code);
+
+// The judgement of a font file's bytes that HostFontServes and
+// HostFontHasGlyph give a file: whether it serves (its glyph offsets,
+// headers and metrics sound, FreeType opens it, the glyphs of its letters
+// and digits load as outlines within their boxes with advances and
+// bearings that place them), and whether it has a sound glyph of its own
+// for a character (mapped, and loading as that glyph must).
+class HostFontCheck {
+ public:
+  explicit HostFontCheck(std::shared_ptr<const std::vector<uint8_t>> file);
+  ~HostFontCheck();
+  HostFontCheck(const HostFontCheck&) = delete;
+  HostFontCheck& operator=(const HostFontCheck&) = delete;
+  bool Serves() const;
+  // False for every character of a file that does not serve.
+  bool HasGlyph(uint32_t code);
+
+ private:
+  struct Open;
+  std::unique_ptr<Open> open_;
+};
 
 // The glyph's outline, loaded unscaled from the FreeType face, in the
 // outline layout the generators read (little-endian, font units: the
@@ -133,11 +155,21 @@ class HostFaceHandle : public GFontFaceHandle {
 
 // A handle on a new face for the named font at the size in points, at the
 // resolutions in dots per inch, of the print-side instance with the given
-// key, its glyphs turned by the angle (degrees, counter-clockwise), in the
-// family's bold and italic file when asked (HostFontFile); null when no
-// font file can be read.
+// key, its glyphs turned by the angle (degrees, counter-clockwise), bold
+// and italic when asked: drawn from the family's file of that style
+// (HostFontFile), or from a file lacking the style with the style drawn
+// into every glyph (its strokes widened, its glyphs leaned), so that every
+// printer language prints the style alike; null when no font file can be
+// read.
 HostFaceHandle* MakeHostFace(const std::string& name, double points, int32_t xResolution, int32_t yResolution,
                              uint32_t instance, double angleDegrees = 0, bool bold = false, bool italic = false);
+
+// The same for a font file's bytes at hand, which a stored face names by
+// the path.
+HostFaceHandle* MakeHostFaceOfFile(const std::string& name, const std::string& path,
+                                   std::shared_ptr<const std::vector<uint8_t>> file, double points,
+                                   int32_t xResolution, int32_t yResolution, uint32_t instance,
+                                   double angleDegrees = 0, bool bold = false, bool italic = false);
 
 // The classes in the persistence factory (stored pages name them).
 void RegisterHostFaceClasses();

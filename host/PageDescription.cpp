@@ -58,6 +58,10 @@ constexpr double kQuarterCircle = 0.5522847498;
 
 // The page file's units are points, 72 to the inch.
 constexpr double kPointsPerInch = 72.0;
+// A tab in a text advances to the next tab stop, one every half inch from
+// the text's start.
+constexpr double kTabStopPoints = 36.0;
+constexpr char16_t kTab = u'\t';
 // The text graphics' encoding of 16-bit UTF-16 codes.
 constexpr int32_t kUtf16Encoding = 16;
 
@@ -460,20 +464,23 @@ class Reader {
 
   // The run as text graphics in drawing order: its UTF-16 codes placed
   // along the baseline from the run's position, in the brush's colour,
-  // each character one of its face's advances after the last. A character
-  // is drawn by the first of the run's faces (HostGlyphFaces: the system
-  // font that stands for the run's font name, then the others in order)
-  // that has a glyph for it, at the run's size; each stretch of characters
-  // of one face is a text graphic of its own. With faces turned off the
-  // run is one graphic without a face and each character is six tenths of
-  // the size after the last (with them, a run no font file draws, or with
-  // a character no face has, is refused before it gets here).
+  // each character one of its face's advances after the last, a tab a
+  // blank up to the next tab stop. A character is drawn by the first of
+  // the run's faces (HostGlyphFaces: the system font that stands for the
+  // run's font name, then the others in order) that has a glyph for it,
+  // at the run's size, and one no face has by the run's own face, as its
+  // missing-glyph shape; each stretch of characters of one face is a text
+  // graphic of its own. With faces turned off the run is one graphic
+  // without a face and each character is six tenths of the size after the
+  // last (with them, a run no font file draws is refused before it gets
+  // here).
   void AddText(const PageText& run, const std::vector<size_t>& faceOf) {
     const std::u16string wide = FromUtf8(run.utf8);
     const size_t count = std::min<size_t>(wide.size(), 0xFFFF);
     if (count == 0) return;
     const std::vector<HostGlyphFace>* faces = options_.faces ? &GlyphFaces(run.font) : nullptr;
     const double fixedAdvance = run.points * 0.6 * options_.xResolution / kPointsPerInch;
+    const double tabStop = kTabStopPoints * options_.xResolution / kPointsPerInch;
     double along = 0;
     for (size_t first = 0; first < count;) {
       const bool faced = faces != nullptr && !faces->empty() && faceOf.size() >= count;
@@ -492,6 +499,12 @@ class Reader {
         const long x = std::lround(run.x + along);
         positions[i] = GShortPoint(static_cast<int16_t>(std::clamp<long>(x, -32768, 32767)),
                                    static_cast<int16_t>(run.y));
+        if (codes[i] == kTab) {
+          // A blank up to the next tab stop.
+          codes[i] = u' ';
+          along = (std::floor(along / tabStop + 1e-9) + 1) * tabStop;
+          continue;
+        }
         along += em != 0 ? host->AdvanceUnits(codes[i]) * perUnit : fixedAdvance;
       }
       // A text carries its clip as every graphic does; its colour is the
@@ -524,13 +537,14 @@ class Reader {
   }
 
   // For each UTF-16 code of the run, the first of its faces that has a
-  // glyph for the character. False with why naming the page, the text and
-  // the characters no system font file has a glyph for (each once, in the
-  // order they come): a character that would print as its face's
-  // missing-glyph shape, which is empty in some faces, is not printed
-  // without a word. Nor is a character beyond U+FFFF, which the faces and
-  // the printer languages take no code for (a text's codes are UTF-16
-  // units).
+  // glyph for the character; a tab goes with the character before it. A
+  // character no face has a glyph for is drawn by the run's own face, as
+  // its missing-glyph shape, and is not printed without a word: the
+  // options' list of substitutions names the page, the text and those
+  // characters (each once, in the order they come). False with why
+  // naming them when the run holds a character beyond U+FFFF, which the
+  // faces and the printer languages take no code for (a text's codes are
+  // UTF-16 units).
   bool CharacterFaces(const PageText& run, std::vector<size_t>& faceOf, std::string& why) {
     const std::vector<HostGlyphFace>& faces = GlyphFaces(run.font);
     if (faces.empty()) {
@@ -545,6 +559,10 @@ class Reader {
       const bool pair = code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
                         wide[i + 1] <= 0xDFFF;
       if (pair) code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+      if (code == kTab) {
+        faceOf[i] = i > 0 ? faceOf[i - 1] : 0;
+        continue;
+      }
       size_t which = 0;
       while (which < faces.size() && !HostFontHasGlyph(faces[which].path, code)) ++which;
       if (which == faces.size()) {
@@ -566,11 +584,17 @@ class Reader {
       return names;
     };
     const std::string narrow = named(false), wide16 = named(true);
-    why = "text \"" + Shortened(run.utf8) + "\" on page " + std::to_string(pageCount_) + ": ";
-    if (!narrow.empty()) why += "no system font file has a glyph for " + narrow;
-    if (!wide16.empty())
-      why += (narrow.empty() ? "" : "; ") + std::string("no character beyond U+FFFF is printed: ") + wide16;
-    return false;
+    const std::string text = "text \"" + Shortened(run.utf8) + "\" on page " + std::to_string(pageCount_) + ": ";
+    if (!wide16.empty()) {
+      why = text + "no character beyond U+FFFF is printed: " + wide16;
+      if (!narrow.empty()) why += "; no system font file has a glyph for " + narrow;
+      return false;
+    }
+    if (options_.substitutions != nullptr)
+      options_.substitutions->push_back("line " + std::to_string(line_) + ": " + text +
+                                        "no system font file has a glyph for " + narrow +
+                                        "; printed as the font's missing-glyph shape");
+    return true;
   }
 
   // The face of a font and size, one for each pair in the file.

@@ -66,6 +66,11 @@ struct PageDescriptionOptions {
   // draws them (a streamed one for each drawing).
   std::shared_ptr<std::map<std::string, size_t>> imageDraws;
   uint64_t keptImageBytes = uint64_t{64} << 20;
+  // A reader given a list adds to it, for each text with characters no
+  // system font file has a glyph for, what it prints in their place:
+  // "line 8: text "Done 中" on page 2: no system font file has a glyph for
+  // U+4E2D; printed as the font's missing-glyph shape".
+  std::shared_ptr<std::vector<std::string>> substitutions;
 };
 
 // A text run as the page file gives it (its position in device dots); the

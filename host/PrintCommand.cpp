@@ -19,6 +19,7 @@
 #include "model/GPaperIds.h"
 #include "printpath/GWatermarkText.h"
 #include "host/HostFaces.h"
+#include "host/JobLeftovers.h"
 #include "host/PageDescription.h"
 #include "host/PngRows.h"
 #include "host/Text.h"
@@ -41,6 +42,8 @@
 #include "printpath/GFrontEndInstance.h"
 #include "win32/CodePage.h"
 #include "win32/File.h"
+#include "win32/Kernel.h"
+#include "w32host/Administration.h"
 #include "winnt40/GNT40DriverSettings.h"
 #include "winnt40/GNT40OSFactory.h"
 
@@ -130,6 +133,11 @@ const char* PrintHelp() {
         "printed on the paper that takes its place, and the command says so.\n"
         "In a job turned half a turn (--set 265=180 or 270), a portrait or\n"
         "landscape page is turned with it.\n"
+        "A tab in a text advances to the next tab stop (every half inch from the\n"
+        "text's start). A character no system font has a glyph for prints as its\n"
+        "font's missing-glyph shape; the command names each such text and\n"
+        "character on standard error and ends with exit status 6 once the job\n"
+        "is printed.\n"
         "A malformed line stops the command with exit status 2 and names the line.\n";
     return text;
   }();
@@ -141,6 +149,7 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kFileError = 4;
+constexpr int kPrintedWithSubstitutes = 6;
 constexpr size_t kMaxModelFile = 64u << 20;
 
 // The command line's texts are UTF-8: a name goes to the platform's wide
@@ -383,10 +392,10 @@ bool LoadModel(const std::string& path, GDriverInstance& instance, std::string& 
 
 // The job's temporary directory, where the page filters spool pages, made
 // in the platform's file tree when it is not there yet (a fresh state has
-// no spool directory).
-void MakeTempDirectory(GDriverInstance& instance) {
+// no spool directory); its path on the platform, empty when there is none.
+std::u16string MakeTempDirectory(GDriverInstance& instance) {
   GOSFactory* factory = GOSFactory::GetInstance();
-  if (factory == nullptr) return;
+  if (factory == nullptr) return std::u16string();
   const RWWString directory = factory->GetTempDirectory(&instance);
   std::u16string path;
   for (size_t i = 0; i < directory.Length(); ++i) {
@@ -395,6 +404,7 @@ void MakeTempDirectory(GDriverInstance& instance) {
     path.push_back(c);
   }
   if (!path.empty()) CreateDirectoryW(path.c_str(), nullptr);
+  return path;
 }
 
 // "ID=VALUE": a positive feature id, and a 16-bit number or else a text.
@@ -759,7 +769,7 @@ PrintStatus Print(const PrintRequest& request) {
   HostRenderInstance instance(request.printerName, request.driverName, request.printer);
   std::string why;
   if (!LoadModel(request.modelFile, instance, why)) return fail(kFileError, why);
-  MakeTempDirectory(instance);
+  const std::u16string spoolDirectory = MakeTempDirectory(instance);
   if (instance.LoadJobDevMode(request.devMode.empty() ? nullptr
                                                    : reinterpret_cast<const DEVMODEW*>(request.devMode.data())) == 0)
     return fail(kFailed, "the printer's settings cannot be made from the DEVMODE");
@@ -804,16 +814,26 @@ PrintStatus Print(const PrintRequest& request) {
   // the rows of an image drawn again instead of decoding them for each.
   options.imageDraws = std::make_shared<std::map<std::string, size_t>>();
   std::vector<DescribedPage> sample;
+  // The characters the check finds no glyph for, printed as the missing-
+  // glyph shape and named when the job is done.
+  const auto substitutions = std::make_shared<std::vector<std::string>>();
   if (request.sample) {
     sample = SamplePages(options);
   } else {
     PageDescriptionOptions checking = options;
     checking.checkOnly = true;
+    checking.substitutions = substitutions;
     if (!StreamPageDescriptionFile(request.pageFile, checking, PageSink(), why)) return fail(kUsage, why);
   }
 
   // The job goes to a temporary file beside the output, renamed at the end.
   const std::string temporary = request.out + ".part";
+  // The page filters name their files after the process.
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%x-", static_cast<unsigned>(GetCurrentProcessId()));
+  const JobLeftovers::Job leftovers(temporary,
+                                    spoolDirectory.empty() ? std::string() : w32host::HostPath(spoolDirectory.c_str()),
+                                    prefix);
   GPrintJob job(instance);
   static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
   JobRun run(job);
@@ -857,10 +877,12 @@ PrintStatus Print(const PrintRequest& request) {
     if (status == HostFileChannel::kFileFailed) return fail(kFileError, "cannot write " + request.out);
     std::string what = "the print path failed the job with status " + std::to_string(status);
     if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
-    if (status == GStatusSpooledPageLost) {
+    if (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost) {
       const uint32_t page = instance.GetLostPage();
-      what += ": " + (page != 0 ? "page " + std::to_string(page) : std::string("a page")) +
-              " did not come back from the file it was spooled to";
+      const std::string named = page != 0 ? "page " + std::to_string(page) : std::string("a page");
+      what += ": " + (status == GStatusSpooledPageLost
+                          ? named + " did not come back from the file it was spooled to"
+                          : "the fonts of " + named + " did not come back from the file they were spooled to");
     }
     return fail(kFailed, what);
   }
@@ -889,6 +911,11 @@ PrintStatus Print(const PrintRequest& request) {
            << "; bytes of kept rows at most: " << counts.mostKeptBytes << "\n";
   }
   result.report = report.str();
+  if (!substitutions->empty()) {
+    result.status = kPrintedWithSubstitutes;
+    for (const std::string& note : *substitutions)
+      result.message += (result.message.empty() ? "" : "\n") + request.pageFile + ": " + note;
+  }
   return result;
 }
 

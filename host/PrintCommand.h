@@ -51,7 +51,9 @@ bool IsSettingAssignment(const std::string& assignment);
 
 // Runs the job. Status 0 done; 1 the print path failed the job; 2 bad
 // arguments or a malformed page file (the message names the line); 4 a
-// file cannot be read or written.
+// file cannot be read or written; 6 done, with characters no system font
+// has a glyph for printed as the missing-glyph shape (the message names
+// them, the report is the job's as for 0).
 PrintStatus Print(const PrintRequest& request);
 
 extern const char* const kPrintSummary;

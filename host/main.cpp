@@ -26,6 +26,7 @@
 #include "host/HostModule.h"
 #include "host/PngFile.h"
 #include "host/PrintCommand.h"
+#include "host/JobLeftovers.h"
 #include "host/StateLock.h"
 #include "host/Text.h"
 #include "resources/ControlIds.h"
@@ -64,6 +65,7 @@ constexpr int kUsage = 2;        // bad arguments
 constexpr int kNoPrinter = 3;    // no such printer
 constexpr int kFileError = 4;    // a file cannot be read or written
 constexpr int kPlatformError = 5;  // the state or the module cannot be loaded
+constexpr int kSubstituted = 6;    // printed, with characters no font has as the missing-glyph shape
 
 constexpr const char* kDefaultState = ".qvhost";
 // How long a command waits for another that holds its state directory.
@@ -192,6 +194,8 @@ class Session {
     std::string why;
     if (!lock_.Acquire(g.state, LockTimeout(), &why)) Fail(kPlatformError, why);
     if (!w32host::LoadPlatformState(g.state, &why)) Fail(kPlatformError, why);
+    // What a job of an earlier command that was killed left goes first.
+    JobLeftovers::RemoveLeft(g.state);
   }
   ~Session() {
     if (printer_ != nullptr) ClosePrinter(printer_);
@@ -1148,9 +1152,14 @@ const std::vector<Command>& Commands() {
          r.printerName = s.Name();
          r.printer = s.Printer();
          const qvhost::PrintStatus done = qvhost::Print(r);
-         if (done.status != kOk) Fail(done.status, done.message);
+         if (done.status != kOk && done.status != kSubstituted) Fail(done.status, done.message);
          std::cout << unlike << done.report;
-         return kOk;
+         if (done.status == kSubstituted) {
+           std::cout.flush();
+           std::istringstream notes(done.message);
+           for (std::string note; std::getline(notes, note);) std::cerr << "qvhost: " << note << "\n";
+         }
+         return done.status;
        }},
   };
   return commands;
@@ -1174,7 +1183,8 @@ void Usage(std::ostream& out) {
          "\n"
          "Exit status: 0 success, 1 the module reported a failure, 2 bad arguments,\n"
          "3 no such printer, 4 a file cannot be read or written, 5 the state or the\n"
-         "module cannot be loaded.\n";
+         "module cannot be loaded, 6 printed with characters no system font has a\n"
+         "glyph for as the missing-glyph shape (named on standard error).\n";
 }
 
 int Main(int argc, char** argv) {
@@ -1241,6 +1251,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  JobLeftovers::CatchStops();
   try {
     return Main(argc, argv);
   } catch (const Failure& f) {

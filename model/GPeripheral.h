@@ -70,9 +70,12 @@ class GColorPaint;
 constexpr RWClassID GPeripheralClassId = 760;
 
 // Statuses of the print path: 0 done; 601 no output channel could be had;
-// 602 a page spooled to disk did not come back (its file is damaged).
+// 602 a page spooled to disk did not come back (its file is damaged); 603
+// the fonts saved beside a spooled page did not come back (their companion
+// file is damaged), so that the page would print without its text.
 constexpr int16_t GStatusNoOutputChannel = 601;
 constexpr int16_t GStatusSpooledPageLost = 602;
+constexpr int16_t GStatusSpooledFontsLost = 603;
 
 // Effect flags a stage reports (OR-able).
 enum GEffectFlag : int32_t {

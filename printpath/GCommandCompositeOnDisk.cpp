@@ -177,26 +177,36 @@ void GCommandCompositeOnDisk::ForEachChild(RecordFunction function, int userData
 
 int16_t GCommandCompositeOnDisk::Dispatch(GPeripheral*) { return 0; }
 
-void GCommandCompositeOnDisk::RestoreFonts() {
+GCommand* GCommandCompositeOnDisk::LostFontsError() { return new GErrorCommand(GStatusSpooledFontsLost, this); }
+
+bool GCommandCompositeOnDisk::RestoreFonts() {
   GState* settings = GetSettings();
-  if (settings == nullptr) return;
+  if (settings == nullptr) return true;
   const RWCString path = TextOf(settings, GFeatureIds::kSpoolCompanionFilePath);
   const RWCString handleText = TextOf(settings, GFeatureIds::kSpoolInstanceHandle);
-  if (path.IsEmpty() || handleText.IsEmpty()) return;
+  // A page spooled without a companion file has no fonts to bring back.
+  if (path.IsEmpty()) return true;
   uint32_t handle = 0;
-  if (!ParseHandle(handleText, handle)) return;
   GDriverServer* server = GDriverServer::GetInstance();
-  GDriverInstance* instance = server != nullptr ? server->FindRenderDriverInstance(static_cast<int>(handle)) : nullptr;
+  GDriverInstance* instance = server != nullptr && ParseHandle(handleText, handle)
+                                  ? server->FindRenderDriverInstance(static_cast<int>(handle))
+                                  : nullptr;
   // A print side that no driver server hands out (a job's front end of its
-  // own) has no handle to be found under: the page goes back to the
-  // instance it was spooled for.
+  // own) has no handle to be found under, and a handle that is no number
+  // names none: the page goes back to the instance it was spooled for.
   if (instance == nullptr) instance = spoolInstance_;
-  if (instance == nullptr) return;
+  if (instance == nullptr) return true;
+  GJobContext* context = instance == spoolInstance_ ? spoolContext_ : nullptr;
+  // A job without a font database saved none beside its pages: there is
+  // nothing to bring back. With one, its companion file was written when the
+  // page was closed, and a file that does not load back is the page's text
+  // lost.
+  if (GSpoolFonts::JobDatabase(context, instance) == nullptr) return true;
   SpoolLock::Scope lock;
   // The path is in the code page (as the spooling filter wrote it).
   RWWString widePath;
   ToWideString(path, widePath);
-  GSpoolFonts::Load(instance == spoolInstance_ ? spoolContext_ : nullptr, instance, widePath);
+  return GSpoolFonts::Load(context, instance, widePath) != 0;
 }
 
 // ---- Persistence ----
@@ -218,14 +228,16 @@ RWCollectable* GCommandCompositeOnDiskCreate() { return new GCommandCompositeOnD
 
 GCommandCompositeOnDiskIterator::GCommandCompositeOnDiskIterator(GCommandCompositeOnDisk* composite)
     : composite_(composite), inner_(nullptr), opened_(false) {
-  composite_->RestoreFonts();
+  // Fonts that do not come back lose the page's text: the page is lost as
+  // a page whose records do not come back is, and the error says why.
+  fontsLost_ = !composite_->RestoreFonts();
   MPersistentCompositeOnDisk& store = composite_->store_;
   opened_ = store.State() != MPersistentCompositeOnDisk::kOpen;
   store.GetStore(store_);
   auto* imp = dynamic_cast<MPersistentCompositeOnDiskImp*>(store_.Pointee());
   // A file that failed or holds no record is a page that does not come
   // back: the walk meets the error in its place.
-  lost_ = imp == nullptr || imp->ErrorState() != 0 || imp->GetEntryCount() == 0;
+  lost_ = fontsLost_ || imp == nullptr || imp->ErrorState() != 0 || imp->GetEntryCount() == 0;
   if (imp != nullptr && !lost_) inner_ = static_cast<MPersistentHandleIterator*>(imp->CreateIterator());
 }
 
@@ -267,7 +279,7 @@ int GCommandCompositeOnDiskIterator::AdvanceHandle() {
     // One error for what is lost, then the end.
     if (reportedLoss_) return 0;
     reportedLoss_ = true;
-    current_.Assign(GCountedRef(composite_->LostPageError()));
+    current_.Assign(GCountedRef(fontsLost_ ? composite_->LostFontsError() : composite_->LostPageError()));
     return 1;
   }
   if (inner_ == nullptr || inner_->AdvanceHandle() == 0) return 0;

@@ -86,6 +86,10 @@ class GCommandCompositeOnDisk : public GCommand {
   // What goes on in place of a page that is lost: an error with the
   // status GStatusSpooledPageLost that names the page's composite.
   GCommand* LostPageError();
+  // What goes on in place of a page whose fonts do not come back from its
+  // companion file: an error with the status GStatusSpooledFontsLost that
+  // names the page's composite.
+  GCommand* LostFontsError();
   // Calls the function with a handle on each record's object in order,
   // holding the record-file lock.
   virtual void ForEachChild(RecordFunction function, int userData);
@@ -106,8 +110,11 @@ class GCommandCompositeOnDisk : public GCommand {
  private:
   friend class GCommandCompositeOnDiskIterator;
   // Reloads the job's fonts named by the settings (attributes 407, 408)
-  // through the upward services' spool-font load, under SpoolLock.
-  void RestoreFonts();
+  // into the job's font database, under SpoolLock. False when the page has
+  // a companion file and a database to load it into and the file does not
+  // load back (emptied, cut or overwritten); true when it loaded or there
+  // is nothing to load.
+  bool RestoreFonts();
 
   // mutable: fetching the settings takes their record out of the store.
   mutable MPersistentCompositeOnDisk store_;
@@ -120,8 +127,9 @@ class GCommandCompositeOnDisk : public GCommand {
 // (restoring the job's fonts first) and closes it again when it goes, when
 // the walk was what opened it. It holds the composite's store while it
 // lives. A page whose records do not come back (the file failed or holds
-// none, or a record cannot be read) yields, in place of what is lost, one
-// error command (LostPageError) and nothing after it, so that the walk
+// none, or a record cannot be read) or whose fonts do not come back yields,
+// in place of what is lost, one error command (LostPageError, or
+// LostFontsError) and nothing after it, so that the walk
 // fails the job rather than leave the page out.
 class GCommandCompositeOnDiskIterator : public MPersistentHandleIterator {
  public:
@@ -147,6 +155,7 @@ class GCommandCompositeOnDiskIterator : public MPersistentHandleIterator {
   bool opened_;
   GCountedRef current_;         // the record under the cursor, read once
   bool lost_ = false;           // the page's records do not come back
+  bool fontsLost_ = false;      // because its fonts did not come back
   bool reportedLoss_ = false;   // the error for them was yielded
 };
 

@@ -42,6 +42,11 @@ class GJobContext {
   // lays its pages out for: it turns among the printer's own media.
   virtual void OrientPrinterMedium(GMedia* medium, int32_t orientation) { OrientMedium(medium, orientation); }
 
+  // 1 while the page being sent is the empty back the job adds to a page
+  // printed alone on letterhead: a side the user drew nothing on, which
+  // carries no watermark.
+  virtual int SendingBlankBack() const { return 0; }
+
   // The front end's watermark drawing: a face for the description on a
   // page of that size (a handle, 0 when none can be made), its release
   // (the handle may be cleared), and a new command (owned by the caller)

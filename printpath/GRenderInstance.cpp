@@ -386,7 +386,7 @@ int16_t GRenderInstance::SendToPrinter(GCommand* command) {
   int16_t status = static_cast<int16_t>(first->GetStatus());
   if (status == 0) status = 1;
   if (auto* page = dynamic_cast<GCommandCompositeOnDisk*>(first->GetFailedCommand());
-      page != nullptr && status == GStatusSpooledPageLost)
+      page != nullptr && (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost))
     lostPage_ = page->GetPageNumber();
   result = GCountedPtr();
   printer->Send(new GJobAbort);
@@ -564,8 +564,10 @@ GState* GRenderInstance::BuildJobState() {
 int16_t GRenderInstance::FinishLetterheadPage() {
   if (letterheadBackPending_ == 0) return 0;
   --pageNumber_;
+  sendingBlankBack_ = 1;
   int16_t status = SendToPrinter(CreatePageStart());
   const int16_t endStatus = SendToPrinter(CreatePageEnd());
+  sendingBlankBack_ = 0;
   if (status == 0) status = endStatus;
   letterheadBackPending_ = 0;
   return status;

@@ -152,6 +152,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
                                    GMedia* medium, int32_t characterSet) override;
   // The blank back of a letterhead page printed alone; 0 when none.
   virtual int16_t FinishLetterheadPage();
+  int SendingBlankBack() const override { return sendingBlankBack_; }
 
   // ---- The job name ----
   // Builds the job name and the job text from the document name (see
@@ -250,8 +251,9 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int IsInPage() const { return inPage_; }
   void SetInPage(int inPage) { inPage_ = inPage; }
   int GetJobStatus() const { return jobStatus_; }
-  // The job's page whose spooled file did not come back, which failed the
-  // job (status GStatusSpooledPageLost); 0 when none.
+  // The job's page whose spooled file or fonts did not come back, which
+  // failed the job (status GStatusSpooledPageLost or
+  // GStatusSpooledFontsLost); 0 when none.
   uint32_t GetLostPage() const { return lostPage_; }
   int GetPageNumber() const { return pageNumber_; }
   int GetHostFlag() const { return hostFlag_; }
@@ -319,6 +321,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int scaledPage_ = 0;
   int pageNeedsScaling_ = 0;
   int letterheadBackPending_ = 0;
+  int sendingBlankBack_ = 0;  // FinishLetterheadPage is sending the blank back
   int firstPageOverride_ = 0;
   int ttAsBitmap_ = 0;
   int textAsBlack_ = 0;

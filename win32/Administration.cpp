@@ -14,6 +14,8 @@ namespace w32host {
 
 bool PutFile(LPCWSTR path, const std::string& bytes) { return w32test::PutFile(path, bytes); }
 
+std::string HostPath(LPCWSTR path) { return w32test::MapPath(path); }
+
 void AddPrinter(const PrinterSetup& printer) { w32test::AddPrinter(printer); }
 
 std::vector<PrinterDataValue> PrinterData(const std::u16string& printer) {

@@ -23,6 +23,9 @@ GReverseFilter& GReverseFilter::operator=(const GReverseFilter& other) {
     letterhead_ = 0;
     firstPageSettings_ = GCountedPtr();
     insertBlank_ = 0;
+    pairedRun_ = 0;
+    currentPairs_ = 0;
+    blankBackBefore_ = 0;
     breakSeen_ = 0;
     unpackedBreak_ = 0;
   }
@@ -98,6 +101,7 @@ int16_t GReverseFilter::DocumentStart(GDocumentStart* command) {
   pairsSides_ = pending != 1 && (manual == 0 || (asked && duplexUnit != 0)) ? 1 : 0;
   duplex_ = asked && pairsSides_ != 0 ? 1 : 0;
   pageCount_ = 0;
+  pairedRun_ = 0;
   insertBlank_ = 0;
   breakSeen_ = 0;
   unpackedBreak_ = 0;
@@ -125,13 +129,39 @@ int16_t GReverseFilter::PageStart(GPageStart* command) {
     lastTray_ = static_cast<int16_t>(tray);
     hasLastTray_ = 1;
   }
+  // A side the printer prints alone after an odd run of paired sides
+  // starts a sheet of its own while the run's last side has an empty back:
+  // reversed, that back must come before the run's last side.
+  currentPairs_ = PairsSide(settings) ? 1 : 0;
+  if (currentPairs_ == 0 && (pairedRun_ % 2) == 1) blankBackBefore_ = 1;
   ++pageCount_;
   return RecordPageStart(command, pageCount_);
 }
 
+bool GReverseFilter::PairsSide(GState* settings) const {
+  // Letterhead through the duplex unit: every side, as the document asks.
+  if (letterhead_ != 0) return true;
+  if (pairsSides_ == 0) return false;
+  int32_t sides = 0;
+  if (byDocument_ == 0 && settings != nullptr && GSettingQuery::NumberAt(settings, GFeatureIds::kDuplex, &sides))
+    return sides != 0;
+  return duplex_ != 0;
+}
+
+void GReverseFilter::AppendBlankBackOfLast() {
+  if (Pages().empty()) return;
+  const GCountedPtr settings = PageStartSettings(Pages().back());
+  AppendBlankEntry(static_cast<GState*>(settings.Pointee()));
+  ++pageCount_;
+  ++pairedRun_;
+}
+
+
+
 int16_t GReverseFilter::PageEnd(GPageEnd* command) {
   int16_t status = RecordPageEnd(command);
   if (status == 0 && CurrentPage() != nullptr) {
+    if (blankBackBefore_ != 0) AppendBlankBackOfLast();
     if (insertBlank_ != 0) {
       // The blank goes before the page, which so starts a new sheet. It is
       // the back of the sheet of the page before: the first page's
@@ -141,12 +171,15 @@ int16_t GReverseFilter::PageEnd(GPageEnd* command) {
       const GCountedPtr blank = LetterheadBlank(LastPageTray(&tray) ? &tray : nullptr);
       AppendBlankEntry(static_cast<GState*>(blank.Pointee()));
       ++pageCount_;
+      ++pairedRun_;
     }
+    pairedRun_ = currentPairs_ != 0 ? pairedRun_ + 1 : 0;
     AppendEntry(GCountedPtr(CurrentPage()));
     status = SaveCompanionFonts();
     ForgetCurrentPage();
   }
   insertBlank_ = 0;
+  blankBackBefore_ = 0;
   ReleaseSpoolLock();
   return status;
 }
@@ -210,6 +243,7 @@ void GReverseFilter::AppendBlankBack() {
   }
   AppendBlankEntry(static_cast<GState*>(settings.Pointee()));
   ++pageCount_;
+  ++pairedRun_;
 }
 
 int16_t GReverseFilter::EndOfDocument(GCommand* command) {
@@ -221,7 +255,11 @@ int16_t GReverseFilter::EndOfDocument(GCommand* command) {
   // sends them, reversed, in a holder of their own.
   if (!isBreak && breakSeen_ != 0 && Holder() == nullptr) NewEmptyHolder();
   if (Holder() != nullptr) {
-    if ((pageCount_ % 2) == 1) AppendBlankBack();
+    // The sheet count is kept whole by the run of sides the printer pairs
+    // at the document's end: a side printed alone (a simplex first page
+    // before letterhead pages with their backs) is a sheet by itself and
+    // takes no part in it. In letterhead mode every side is paired.
+    if ((pairedRun_ % 2) == 1) AppendBlankBack();
     std::vector<GCountedPtr>& pages = Pages();
     for (size_t i = pages.size(); i > 0; --i) AppendToHolder(pages[i - 1]);
     AppendToHolder(command);
@@ -251,6 +289,8 @@ int16_t GReverseFilter::JobAbort(GJobAbort*) {
   breakSeen_ = 0;
   unpackedBreak_ = 0;
   insertBlank_ = 0;
+  blankBackBefore_ = 0;
+  pairedRun_ = 0;
   return 0;
 }
 
@@ -279,6 +319,10 @@ int GReverseFilter::PrepareUnpackedStart(GCommand* pageStart) {
 }
 
 void GReverseFilter::TakeUnpackedPage(const GCountedPtr& page, int) {
+  const GCountedPtr settings = PageStartSettings(page);
+  auto* state = static_cast<GState*>(settings.Pointee());
+  if (!PairsSide(state) && (pairedRun_ % 2) == 1) AppendBlankBackOfLast();
+  pairedRun_ = PairsSide(state) ? pairedRun_ + 1 : 0;
   AppendEntry(page);
   ++pageCount_;
 }

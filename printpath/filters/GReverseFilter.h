@@ -65,6 +65,13 @@ class GReverseFilter : public GSpoolingFilter {
   GCountedPtr LetterheadBlank(const int16_t* tray);
   // The tray the page recorded last names, if it names one.
   bool LastPageTray(int16_t* tray);
+  // Whether the printer pairs a side of these settings with the next:
+  // every side in letterhead mode; else, where the printer makes the
+  // sheets' two sides, as the page asks duplex (or the document, where the
+  // printer's manual duplex is on).
+  bool PairsSide(GState* settings) const;
+  // An empty back for the page recorded last, of its settings.
+  void AppendBlankBackOfLast();
 
   uint32_t pageCount_ = 0;
   int inDocument_ = 0;
@@ -78,6 +85,11 @@ class GReverseFilter : public GSpoolingFilter {
   int hasLastTray_ = 0;
   RWCString lastMediaName_;
   int insertBlank_ = 0;
+  // The sides the printer pairs since the last side it prints alone
+  // (blanks included): an odd run ends with a side whose back is empty.
+  uint32_t pairedRun_ = 0;
+  int currentPairs_ = 0;     // the page being recorded is paired
+  int blankBackBefore_ = 0;  // it follows an odd run: an empty back goes before it
   int breakSeen_ = 0;      // a break sent the pages before it
   int unpackedBreak_ = 0;  // that break came inside a whole job
 };

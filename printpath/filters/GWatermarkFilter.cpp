@@ -60,6 +60,7 @@ int GWatermarkFilter::Matches(const MPersistentObject* other) const {
 
 void GWatermarkFilter::ResetJob() {
   pageCounter_ = 0;
+  blankBack_ = 0;
   mode_ = kNoPages;
   drawing_ = 0;
   face_ = 0;
@@ -85,6 +86,10 @@ GCountedPtr GWatermarkFilter::Filter(GCommand* command) {
       id == GJobAbortClassId)
     return GPeripheral::Filter(command);
   if (id == GPageStartClassId || id == kOtherPageStartClassId) {
+    // The empty back the job adds to a letterhead page is no page of the
+    // document: it stays clean and is not counted.
+    blankBack_ = context_ != nullptr && context_->SendingBlankBack() != 0 ? 1 : 0;
+    if (blankBack_ != 0) return held;
     const bool carries = PageCarriesWatermark(true);
     ++pageCounter_;
     GState* settings = command->GetSettings();
@@ -94,6 +99,10 @@ GCountedPtr GWatermarkFilter::Filter(GCommand* command) {
       nextPageMedium_ = medium != nullptr ? static_cast<GMedia*>(medium->Clone()) : nullptr;
       if (pageMedium_ == nullptr && medium != nullptr) pageMedium_ = static_cast<GMedia*>(medium->Clone());
     }
+    return held;
+  }
+  if (id == GPageEndClassId && blankBack_ != 0) {
+    blankBack_ = 0;
     return held;
   }
   if (id == GPageEndClassId && PageCarriesWatermark(false)) {

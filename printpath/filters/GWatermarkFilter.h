@@ -79,6 +79,7 @@ class GWatermarkFilter : public GPeripheral {
 
   GJobContext* context_ = nullptr;
   int32_t pageCounter_ = 0;
+  int blankBack_ = 0;  // the page passing is the job's empty letterhead back
   int32_t mode_ = kNoPages;
   int32_t drawing_ = 0;
   GCommand* pending_ = nullptr;

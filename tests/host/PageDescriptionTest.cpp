@@ -958,22 +958,44 @@ TEST(HostFacesTest, ACharacterItsFaceLacksIsDrawnByTheNextFaceThatHasIt) {
 }
 
 // A character no system font file has a glyph for (one of the private use
-// area) is not printed as an empty shape, nor is one beyond U+FFFF (a
-// text's codes are UTF-16 units, which the faces and the printer languages
-// take one by one; DejaVu Sans has a glyph for U+1F600 that no language
-// could be asked for): the page file is refused with its line, its page,
-// the text and the characters, each once, as a text no font file draws is.
-// Without faces the run is read.
-TEST(HostFacesTest, ACharacterNoFaceHasIsNamedWithItsPageAndText) {
+// area) is drawn by the run's own face, as that face's missing-glyph shape,
+// in its place among the others, and the reader's list of substitutions
+// names the line, the page, the text and the characters, each once; the
+// check before printing notes the same. A character beyond U+FFFF is not
+// printed (a text's codes are UTF-16 units, which the faces and the
+// printer languages take one by one; DejaVu Sans has a glyph for U+1F600
+// that no language could be asked for): the page file is refused with its
+// line, its page, the text and the characters, as a text no font file
+// draws is. Without faces the run is read.
+TEST(HostFacesTest, ACharacterNoFaceHasIsDrawnAsTheMissingGlyphAndNamed) {
   QV_NEED_JUDGE(!qvhost::HostFontFile("Arial").empty(), "no system TrueType font");
+  QV_NEED_JUDGE(!qvhost::HostFontFile("DejaVu Sans").empty(), "DejaVu Sans is not installed");
   EXPECT_EQ(ParseError("text 0 10 Arial 12 fine\npage\ntext 0 10 \"Times New Roman\" 12 "
                        "A\uE000B\uE000\U0001F600\n"),
-            "line 3: text \"A\uE000B\uE000\U0001F600\" on page 2: no system font file has a glyph for U+E000; "
-            "no character beyond U+FFFF is printed: U+1F600");
+            "line 3: text \"A\uE000B\uE000\U0001F600\" on page 2: no character beyond U+FFFF is printed: U+1F600; "
+            "no system font file has a glyph for U+E000");
   EXPECT_EQ(ParseError("text 0 10 \"DejaVu Sans\" 12 \U0001F600\n"),
             "line 1: text \"\U0001F600\" on page 1: no character beyond U+FFFF is printed: U+1F600");
-  EXPECT_EQ(ParseError("text 0 10 \"DejaVu Sans\" 12 \uE000\uF8FF\n"),
-            "line 1: text \"\uE000\uF8FF\" on page 1: no system font file has a glyph for U+E000, U+F8FF");
+  const std::string text = "text 0 10 Arial 12 fine\npage\ntext 0 10 \"DejaVu Sans\" 12 \uE000x\uF8FF\uE000\n";
+  const std::string note = "line 3: text \"\uE000x\uF8FF\uE000\" on page 2: no system font file has a glyph for "
+                           "U+E000, U+F8FF; printed as the font's missing-glyph shape";
+  for (const bool checking : {false, true}) {
+    SCOPED_TRACE(checking ? "checking" : "printing");
+    PageDescriptionOptions options;
+    options.checkOnly = checking;
+    options.substitutions = std::make_shared<std::vector<std::string>>();
+    std::vector<DescribedPage> pages;
+    std::string error;
+    EXPECT_TRUE(qvhost::ParsePageDescription(text, options, pages, error)) << error;
+    EXPECT_EQ(*options.substitutions, std::vector<std::string>{note});
+    if (checking) continue;
+    ASSERT_EQ(pages.size(), 2u);
+    // One run in DejaVu Sans: its missing-glyph shapes are its own.
+    ASSERT_EQ(pages[1].graphics.size(), 1u);
+    auto* run = dynamic_cast<GTextStringGraphic*>(pages[1].graphics[0].Pointee());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetText()->GetLength(), 4u);
+  }
   EXPECT_EQ(Parse("text 0 10 Arial 12 A\uE000B\n", 600, 600, false)[0].graphics.size(), 1u);
 }
 

@@ -493,6 +493,22 @@ text 46 501.6 "DejaVu Sans Mono" 14 Съешь же Жизнь
     // with a blank back, duplex asked in every language.
     {.name = "alternative_letterhead", .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead"},
      .sides = "1 0 2 0 3 0"},
+    // The alternative letterhead mode after a plain first page, reversed:
+    // the exact reverse of the forward sides, each letterhead sheet whole
+    // (its empty back first), the first page a sheet by itself.
+    {.name = "alternative_letterhead_plain_first_page_reverse", .pages = "page\npage\n",
+     .options = {"--reverse", "--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead"},
+     .sides = "0 2 1"},
+    {.name = "alternative_letterhead_bond_first_page_preprinted_reverse", .pages = "page\npage\npage\n",
+     .options = {"--reverse", "--set", "1212=1", "--set", "264=1", "--set", "261=Bond", "--set", "262=Preprinted"},
+     .sides = "0 3 0 2 1"},
+    // The empty backs of the alternative letterhead mode stay clean under
+    // a watermark; so does reverse order's back of an odd last side.
+    {.name = "alternative_letterhead_watermark_backs", .pages = "page\npage\npage\n",
+     .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead", "--watermark", "QV"},
+     .sides = "1 0 2 0 3 0"},
+    {.name = "reverse_duplex_watermark_blank_back", .pages = "page\npage\npage\n", .options = {"--reverse", "--set", "dmDuplex=2", "--watermark", "QV"},
+     .sides = "0 3 2 1"},
     // Fit to another paper: a page already on it prints as it is.
     {.name = "fit_letter_legal_letter", .pages = "page Letter\npage Legal\npage Letter\n",
      .options = {"--set", "270=1", "--set", "272=1", "--set", "271=1"}, .sides = "1 2 3"},
@@ -1651,9 +1667,23 @@ void WriteOut(const std::string& directory, const JudgeCase& c, const JudgeVerdi
   fs::create_directories(directory, ec);
   std::ofstream(fs::path(directory) / "pages.txt", std::ios::binary) << c.document.Text();
   for (const auto& [name, bytes] : c.document.Pictures()) std::ofstream(fs::path(directory) / name, std::ios::binary) << bytes;
+  // The options as `qvhost print` takes them, one a line: a DEVMODE the
+  // job uses is written beside them (job.dm, by `qvhost devmode` with the
+  // fields in devmode.txt) and named with --in.
   std::string options;
-  for (const std::string& a : c.options.Args()) options += a + "\n";
+  for (const std::string& a : c.options.PrintArgs("job.dm")) options += a + "\n";
   std::ofstream(fs::path(directory) / "options.txt") << options;
+  if (c.options.UsesDevmode()) {
+    std::vector<std::string> words = {"--state", HostSandbox::state.string(), "devmode"};
+    std::string fields;
+    for (const std::string& field : c.options.DevmodeSets()) {
+      words.push_back("--set"), words.push_back(field);
+      fields += "--set\n" + field + "\n";
+    }
+    words.push_back("--out"), words.push_back((fs::path(directory) / "job.dm").string());
+    std::ofstream(fs::path(directory) / "devmode.txt") << fields;
+    (void)HostSandbox::Run(words);
+  }
   std::ofstream(fs::path(directory) / "findings.txt") << verdict.Report() << extra;
   SideBySidePicture::Write(SheetModel::Expect(c.document, c.options), verdict, (fs::path(directory) / "sides.png").string());
 }
@@ -1895,6 +1925,147 @@ TEST(SheetModelArithmetic, PagesLandWhereTheLayoutsPutThem) {
 // The watermark's band, as the host draws it, worked by hand with the
 // regular face's advances (Liberation Sans: D 0.722, r 0.333, a 0.556, f
 // and t 0.278, Q 0.778, V 0.667 of the size), held a tenth longer.
+// Every grid (2, 4, 6, 9 and 16 a sheet) in each placement order, on
+// portrait and landscape documents, on Legal and A4, on a custom size and
+// at 300 dpi: where the first and the last cell's page lands on the
+// upright side (its turn, scale and the corner of its page in points),
+// worked out apart from the judge's model from the n-up rules: the grid of
+// P x Q cells (P the integer square root of n), the sheet turned by the
+// candidate ratio nearest the sheet's own (A0 = Sw x 1000 / Sh), cells of
+// (S + 30 (1 - columns) - margins) / columns - 4 pixels from the margins
+// plus 2, 30 pixels apart, each page shrunk by min(cell / page) in single
+// precision and centred, its imageable origin's shift truncated. The
+// comment of each row gives its cell (x, y, width, height) in pixels of the
+// sheet as the grid lays it.
+TEST(SheetModelArithmetic, EveryGridLandsAsItsRulesSay) {
+  struct Case {
+    const char* what;
+    const char* page;
+    int pages;
+    std::vector<std::string> options;
+    size_t cell;
+    int turn;
+    double scale, x, y;
+  } const cases[] = {
+      {"2-up, order 0, portrait, cell 1", "page", 2, {"--nup", "2,0,0"}, 0, 90, 0.6198039, 60.5548, 777.4765},  // cell (122, 152, 3161, 4796)
+      {"2-up, order 0, portrait, cell 2", "page", 2, {"--nup", "2,0,0"}, 1, 90, 0.6198039, 60.5548, 394.5565},  // cell (3313, 152, 3161, 4796)
+      {"2-up, order 0, landscape, cell 1", "page landscape", 2, {"--nup", "2,0,0"}, 0, 0, 0.6198039, 60.5548, 14.5235},  // cell (152, 122, 4796, 3161)
+      {"2-up, order 0, landscape, cell 2", "page landscape", 2, {"--nup", "2,0,0"}, 1, 0, 0.6198039, 60.5548, 397.4435},  // cell (152, 3313, 4796, 3161)
+      {"2-up, order 1, portrait, cell 1", "page", 2, {"--nup", "2,1,0"}, 0, 90, 0.6198039, 60.5548, 777.4765},  // cell (122, 152, 3161, 4796)
+      {"2-up, order 1, portrait, cell 2", "page", 2, {"--nup", "2,1,0"}, 1, 90, 0.6198039, 60.5548, 394.5565},  // cell (3313, 152, 3161, 4796)
+      {"2-up, order 1, landscape, cell 1", "page landscape", 2, {"--nup", "2,1,0"}, 0, 0, 0.6198039, 60.5548, 14.5235},  // cell (152, 122, 4796, 3161)
+      {"2-up, order 1, landscape, cell 2", "page landscape", 2, {"--nup", "2,1,0"}, 1, 0, 0.6198039, 60.5548, 397.4435},  // cell (152, 3313, 4796, 3161)
+      {"2-up, order 2, portrait, cell 1", "page", 2, {"--nup", "2,2,0"}, 0, 90, 0.6198039, 60.5548, 394.5565},  // cell (3313, 152, 3161, 4796)
+      {"2-up, order 2, portrait, cell 2", "page", 2, {"--nup", "2,2,0"}, 1, 90, 0.6198039, 60.5548, 777.4765},  // cell (122, 152, 3161, 4796)
+      {"2-up, order 2, landscape, cell 1", "page landscape", 2, {"--nup", "2,2,0"}, 0, 0, 0.6198039, 60.5548, 14.5235},  // cell (152, 122, 4796, 3161)
+      {"2-up, order 2, landscape, cell 2", "page landscape", 2, {"--nup", "2,2,0"}, 1, 0, 0.6198039, 60.5548, 397.4435},  // cell (152, 3313, 4796, 3161)
+      {"2-up, order 3, portrait, cell 1", "page", 2, {"--nup", "2,3,0"}, 0, 90, 0.6198039, 60.5548, 394.5565},  // cell (3313, 152, 3161, 4796)
+      {"2-up, order 3, portrait, cell 2", "page", 2, {"--nup", "2,3,0"}, 1, 90, 0.6198039, 60.5548, 777.4765},  // cell (122, 152, 3161, 4796)
+      {"2-up, order 3, landscape, cell 1", "page landscape", 2, {"--nup", "2,3,0"}, 0, 0, 0.6198039, 60.5548, 14.5235},  // cell (152, 122, 4796, 3161)
+      {"2-up, order 3, landscape, cell 2", "page landscape", 2, {"--nup", "2,3,0"}, 1, 0, 0.6198039, 60.5548, 397.4435},  // cell (152, 3313, 4796, 3161)
+      {"4-up, order 0, portrait, cell 1", "page", 4, {"--nup", "4,0,0"}, 0, 0, 0.4668627, 18.2365, 19.3172},  // cell (152, 122, 2381, 3161)
+      {"4-up, order 0, portrait, cell 4", "page", 4, {"--nup", "4,0,0"}, 3, 0, 0.4668627, 307.5565, 402.2372},  // cell (2563, 3313, 2381, 3161)
+      {"4-up, order 0, landscape, cell 1", "page landscape", 4, {"--nup", "4,0,0"}, 0, 90, 0.4668627, 18.2365, 772.6828},  // cell (122, 152, 3161, 2381)
+      {"4-up, order 0, landscape, cell 4", "page landscape", 4, {"--nup", "4,0,0"}, 3, 90, 0.4668627, 307.5565, 389.7628},  // cell (3313, 2563, 3161, 2381)
+      {"4-up, order 1, portrait, cell 1", "page", 4, {"--nup", "4,1,0"}, 0, 0, 0.4668627, 18.2365, 19.3172},  // cell (152, 122, 2381, 3161)
+      {"4-up, order 1, portrait, cell 4", "page", 4, {"--nup", "4,1,0"}, 3, 0, 0.4668627, 307.5565, 402.2372},  // cell (2563, 3313, 2381, 3161)
+      {"4-up, order 1, landscape, cell 1", "page landscape", 4, {"--nup", "4,1,0"}, 0, 90, 0.4668627, 18.2365, 772.6828},  // cell (122, 152, 3161, 2381)
+      {"4-up, order 1, landscape, cell 4", "page landscape", 4, {"--nup", "4,1,0"}, 3, 90, 0.4668627, 307.5565, 389.7628},  // cell (3313, 2563, 3161, 2381)
+      {"4-up, order 2, portrait, cell 1", "page", 4, {"--nup", "4,2,0"}, 0, 0, 0.4668627, 307.5565, 19.3172},  // cell (2563, 122, 2381, 3161)
+      {"4-up, order 2, portrait, cell 4", "page", 4, {"--nup", "4,2,0"}, 3, 0, 0.4668627, 18.2365, 402.2372},  // cell (152, 3313, 2381, 3161)
+      {"4-up, order 2, landscape, cell 1", "page landscape", 4, {"--nup", "4,2,0"}, 0, 90, 0.4668627, 18.2365, 389.7628},  // cell (3313, 152, 3161, 2381)
+      {"4-up, order 2, landscape, cell 4", "page landscape", 4, {"--nup", "4,2,0"}, 3, 90, 0.4668627, 307.5565, 772.6828},  // cell (122, 2563, 3161, 2381)
+      {"4-up, order 3, portrait, cell 1", "page", 4, {"--nup", "4,3,0"}, 0, 0, 0.4668627, 307.5565, 19.3172},  // cell (2563, 122, 2381, 3161)
+      {"4-up, order 3, portrait, cell 4", "page", 4, {"--nup", "4,3,0"}, 3, 0, 0.4668627, 18.2365, 402.2372},  // cell (152, 3313, 2381, 3161)
+      {"4-up, order 3, landscape, cell 1", "page landscape", 4, {"--nup", "4,3,0"}, 0, 90, 0.4668627, 18.2365, 389.7628},  // cell (3313, 152, 3161, 2381)
+      {"4-up, order 3, landscape, cell 4", "page landscape", 4, {"--nup", "4,3,0"}, 3, 90, 0.4668627, 307.5565, 772.6828},  // cell (122, 2563, 3161, 2381)
+      {"6-up, order 0, portrait, cell 1", "page", 6, {"--nup", "6,0,0"}, 0, 90, 0.3607576, 18.2051, 762.0136},  // cell (122, 152, 2096, 2381)
+      {"6-up, order 0, portrait, cell 6", "page", 6, {"--nup", "6,0,0"}, 5, 90, 0.3607576, 307.5251, 251.7736},  // cell (4374, 2563, 2096, 2381)
+      {"6-up, order 0, landscape, cell 1", "page landscape", 6, {"--nup", "6,0,0"}, 0, 0, 0.3607576, 18.2051, 29.9864},  // cell (152, 122, 2381, 2096)
+      {"6-up, order 0, landscape, cell 6", "page landscape", 6, {"--nup", "6,0,0"}, 5, 0, 0.3607576, 307.5251, 540.2264},  // cell (2563, 4374, 2381, 2096)
+      {"6-up, order 1, portrait, cell 1", "page", 6, {"--nup", "6,1,0"}, 0, 90, 0.3607576, 18.2051, 762.0136},  // cell (122, 152, 2096, 2381)
+      {"6-up, order 1, portrait, cell 6", "page", 6, {"--nup", "6,1,0"}, 5, 90, 0.3607576, 307.5251, 251.7736},  // cell (4374, 2563, 2096, 2381)
+      {"6-up, order 1, landscape, cell 1", "page landscape", 6, {"--nup", "6,1,0"}, 0, 0, 0.3607576, 18.2051, 29.9864},  // cell (152, 122, 2381, 2096)
+      {"6-up, order 1, landscape, cell 6", "page landscape", 6, {"--nup", "6,1,0"}, 5, 0, 0.3607576, 307.5251, 540.2264},  // cell (2563, 4374, 2381, 2096)
+      {"6-up, order 2, portrait, cell 1", "page", 6, {"--nup", "6,2,0"}, 0, 90, 0.3607576, 18.2051, 251.7736},  // cell (4374, 152, 2096, 2381)
+      {"6-up, order 2, portrait, cell 6", "page", 6, {"--nup", "6,2,0"}, 5, 90, 0.3607576, 307.5251, 762.0136},  // cell (122, 2563, 2096, 2381)
+      {"6-up, order 2, landscape, cell 1", "page landscape", 6, {"--nup", "6,2,0"}, 0, 0, 0.3607576, 307.5251, 29.9864},  // cell (2563, 122, 2381, 2096)
+      {"6-up, order 2, landscape, cell 6", "page landscape", 6, {"--nup", "6,2,0"}, 5, 0, 0.3607576, 18.2051, 540.2264},  // cell (152, 4374, 2381, 2096)
+      {"6-up, order 3, portrait, cell 1", "page", 6, {"--nup", "6,3,0"}, 0, 90, 0.3607576, 18.2051, 251.7736},  // cell (4374, 152, 2096, 2381)
+      {"6-up, order 3, portrait, cell 6", "page", 6, {"--nup", "6,3,0"}, 5, 90, 0.3607576, 307.5251, 762.0136},  // cell (122, 2563, 2096, 2381)
+      {"6-up, order 3, landscape, cell 1", "page landscape", 6, {"--nup", "6,3,0"}, 0, 0, 0.3607576, 307.5251, 29.9864},  // cell (2563, 122, 2381, 2096)
+      {"6-up, order 3, landscape, cell 6", "page landscape", 6, {"--nup", "6,3,0"}, 5, 0, 0.3607576, 18.2051, 540.2264},  // cell (152, 4374, 2381, 2096)
+      {"9-up, order 0, portrait, cell 1", "page", 9, {"--nup", "9,0,0"}, 0, 0, 0.3090196, 18.1976, 17.9901},  // cell (152, 122, 1576, 2096)
+      {"9-up, order 0, portrait, cell 9", "page", 9, {"--nup", "9,0,0"}, 8, 0, 0.3090196, 403.6376, 528.2301},  // cell (3364, 4374, 1576, 2096)
+      {"9-up, order 0, landscape, cell 1", "page landscape", 9, {"--nup", "9,0,0"}, 0, 90, 0.3090196, 18.1976, 774.0099},  // cell (122, 152, 2096, 1576)
+      {"9-up, order 0, landscape, cell 9", "page landscape", 9, {"--nup", "9,0,0"}, 8, 90, 0.3090196, 403.6376, 263.7699},  // cell (4374, 3364, 2096, 1576)
+      {"9-up, order 1, portrait, cell 1", "page", 9, {"--nup", "9,1,0"}, 0, 0, 0.3090196, 18.1976, 17.9901},  // cell (152, 122, 1576, 2096)
+      {"9-up, order 1, portrait, cell 9", "page", 9, {"--nup", "9,1,0"}, 8, 0, 0.3090196, 403.6376, 528.2301},  // cell (3364, 4374, 1576, 2096)
+      {"9-up, order 1, landscape, cell 1", "page landscape", 9, {"--nup", "9,1,0"}, 0, 90, 0.3090196, 18.1976, 774.0099},  // cell (122, 152, 2096, 1576)
+      {"9-up, order 1, landscape, cell 9", "page landscape", 9, {"--nup", "9,1,0"}, 8, 90, 0.3090196, 403.6376, 263.7699},  // cell (4374, 3364, 2096, 1576)
+      {"9-up, order 2, portrait, cell 1", "page", 9, {"--nup", "9,2,0"}, 0, 0, 0.3090196, 403.6376, 17.9901},  // cell (3364, 122, 1576, 2096)
+      {"9-up, order 2, portrait, cell 9", "page", 9, {"--nup", "9,2,0"}, 8, 0, 0.3090196, 18.1976, 528.2301},  // cell (152, 4374, 1576, 2096)
+      {"9-up, order 2, landscape, cell 1", "page landscape", 9, {"--nup", "9,2,0"}, 0, 90, 0.3090196, 18.1976, 263.7699},  // cell (4374, 152, 2096, 1576)
+      {"9-up, order 2, landscape, cell 9", "page landscape", 9, {"--nup", "9,2,0"}, 8, 90, 0.3090196, 403.6376, 774.0099},  // cell (122, 3364, 2096, 1576)
+      {"9-up, order 3, portrait, cell 1", "page", 9, {"--nup", "9,3,0"}, 0, 0, 0.3090196, 403.6376, 17.9901},  // cell (3364, 122, 1576, 2096)
+      {"9-up, order 3, portrait, cell 9", "page", 9, {"--nup", "9,3,0"}, 8, 0, 0.3090196, 18.1976, 528.2301},  // cell (152, 4374, 1576, 2096)
+      {"9-up, order 3, landscape, cell 1", "page landscape", 9, {"--nup", "9,3,0"}, 0, 90, 0.3090196, 18.1976, 263.7699},  // cell (4374, 152, 2096, 1576)
+      {"9-up, order 3, landscape, cell 9", "page landscape", 9, {"--nup", "9,3,0"}, 8, 90, 0.3090196, 403.6376, 774.0099},  // cell (122, 3364, 2096, 1576)
+      {"16-up, order 0, portrait, cell 1", "page", 16, {"--nup", "16,0,0"}, 0, 0, 0.2300000, 18.1800, 17.3280},  // cell (152, 122, 1173, 1563)
+      {"16-up, order 0, portrait, cell 16", "page", 16, {"--nup", "16,0,0"}, 15, 0, 0.2300000, 451.2600, 590.8080},  // cell (3761, 4901, 1173, 1563)
+      {"16-up, order 0, landscape, cell 1", "page landscape", 16, {"--nup", "16,0,0"}, 0, 90, 0.2300000, 18.1800, 774.6720},  // cell (122, 152, 1563, 1173)
+      {"16-up, order 0, landscape, cell 16", "page landscape", 16, {"--nup", "16,0,0"}, 15, 90, 0.2300000, 451.2600, 201.1920},  // cell (4901, 3761, 1563, 1173)
+      {"16-up, order 1, portrait, cell 1", "page", 16, {"--nup", "16,1,0"}, 0, 0, 0.2300000, 18.1800, 17.3280},  // cell (152, 122, 1173, 1563)
+      {"16-up, order 1, portrait, cell 16", "page", 16, {"--nup", "16,1,0"}, 15, 0, 0.2300000, 451.2600, 590.8080},  // cell (3761, 4901, 1173, 1563)
+      {"16-up, order 1, landscape, cell 1", "page landscape", 16, {"--nup", "16,1,0"}, 0, 90, 0.2300000, 18.1800, 774.6720},  // cell (122, 152, 1563, 1173)
+      {"16-up, order 1, landscape, cell 16", "page landscape", 16, {"--nup", "16,1,0"}, 15, 90, 0.2300000, 451.2600, 201.1920},  // cell (4901, 3761, 1563, 1173)
+      {"16-up, order 2, portrait, cell 1", "page", 16, {"--nup", "16,2,0"}, 0, 0, 0.2300000, 451.2600, 17.3280},  // cell (3761, 122, 1173, 1563)
+      {"16-up, order 2, portrait, cell 16", "page", 16, {"--nup", "16,2,0"}, 15, 0, 0.2300000, 18.1800, 590.8080},  // cell (152, 4901, 1173, 1563)
+      {"16-up, order 2, landscape, cell 1", "page landscape", 16, {"--nup", "16,2,0"}, 0, 90, 0.2300000, 18.1800, 201.1920},  // cell (4901, 152, 1563, 1173)
+      {"16-up, order 2, landscape, cell 16", "page landscape", 16, {"--nup", "16,2,0"}, 15, 90, 0.2300000, 451.2600, 774.6720},  // cell (122, 3761, 1563, 1173)
+      {"16-up, order 3, portrait, cell 1", "page", 16, {"--nup", "16,3,0"}, 0, 0, 0.2300000, 451.2600, 17.3280},  // cell (3761, 122, 1173, 1563)
+      {"16-up, order 3, portrait, cell 16", "page", 16, {"--nup", "16,3,0"}, 15, 0, 0.2300000, 18.1800, 590.8080},  // cell (152, 4901, 1173, 1563)
+      {"16-up, order 3, landscape, cell 1", "page landscape", 16, {"--nup", "16,3,0"}, 0, 90, 0.2300000, 18.1800, 201.1920},  // cell (4901, 152, 1563, 1173)
+      {"16-up, order 3, landscape, cell 16", "page landscape", 16, {"--nup", "16,3,0"}, 15, 90, 0.2300000, 451.2600, 774.6720},  // cell (122, 3761, 1563, 1173)
+      {"2-up on Legal, portrait, cell 2", "page Legal", 2, {"--nup", "2,0,0"}, 1, 90, 0.5709524, 18.1783, 433.5171},  // cell (4213, 152, 4061, 4796)
+      {"2-up on Legal, landscape, cell 2", "page Legal landscape", 2, {"--nup", "2,0,0"}, 1, 0, 0.5709524, 18.1783, 574.4829},  // cell (152, 4213, 4796, 4061)
+      {"6-up on Legal, portrait, cell 6", "page Legal", 6, {"--nup", "6,0,0"}, 5, 0, 0.3090196, 403.6376, 593.3901},  // cell (3364, 4213, 1576, 4061)
+      {"6-up on Legal, landscape, cell 6", "page Legal landscape", 6, {"--nup", "6,0,0"}, 5, 0, 0.2834524, 307.5583, 743.8179},  // cell (2563, 5574, 2381, 2696)
+      {"16-up on Legal, portrait, cell 16", "page Legal", 16, {"--nup", "16,0,0"}, 15, 0, 0.2300000, 451.2600, 754.9680},  // cell (3761, 6251, 1173, 2013)
+      {"16-up on Legal, landscape, cell 16", "page Legal landscape", 16, {"--nup", "16,0,0"}, 15, 90, 0.2300000, 451.2600, 253.0320},  // cell (6251, 3761, 2013, 1173)
+      {"2-up on A4, portrait, cell 2", "page A4", 2, {"--nup", "2,0,0"}, 1, 90, 0.6659065, 17.2108, 415.3870},  // cell (3521, 144, 3371, 4672)
+      {"2-up on A4, landscape, cell 2", "page A4 landscape", 2, {"--nup", "2,0,0"}, 1, 0, 0.6659065, 17.2108, 426.5330},  // cell (144, 3521, 4672, 3371)
+      {"6-up on A4, portrait, cell 6", "page A4", 6, {"--nup", "6,0,0"}, 5, 90, 0.3305302, 299.1597, 247.9122},  // cell (4652, 2493, 2236, 2319)
+      {"6-up on A4, landscape, cell 6", "page A4 landscape", 6, {"--nup", "6,0,0"}, 5, 0, 0.3305302, 299.1597, 594.0078},  // cell (2493, 4652, 2319, 2236)
+      {"16-up on A4, portrait, cell 16", "page A4", 16, {"--nup", "16,0,0"}, 15, 0, 0.2302419, 439.1167, 628.7798},  // cell (3660, 5214, 1142, 1668)
+      {"16-up on A4, landscape, cell 16", "page A4 landscape", 16, {"--nup", "16,0,0"}, 15, 90, 0.2302419, 439.1167, 213.1402},  // cell (5214, 3660, 1668, 1142)
+      {"2-up, order 1, on a custom 180 x 240 mm, cell 2", "page", 2, {"--nup", "2,1,0", "--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=2400"}, 1, 90, 0.6621971, 29.7600, 338.6400},  // cell (2847, 2, 2815, 4247)
+      {"4-up, order 1, on a custom 180 x 240 mm, cell 4", "page", 4, {"--nup", "4,1,0", "--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=2400"}, 3, 0, 0.4954129, 256.5600, 342.0000},  // cell (2138, 2847, 2106, 2815)
+      {"6-up, order 1, on a custom 180 x 240 mm, cell 6", "page", 6, {"--nup", "6,1,0", "--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=2400"}, 5, 90, 0.3714941, 256.5600, 208.2000},  // cell (3792, 2138, 1865, 2106)
+      {"9-up, order 1, on a custom 180 x 240 mm, cell 9", "page", 9, {"--nup", "9,1,0", "--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=2400"}, 8, 0, 0.3276876, 341.7600, 455.4000},  // cell (2848, 3792, 1393, 1865)
+      {"16-up, order 1, on a custom 180 x 240 mm, cell 16", "page", 16, {"--nup", "16,1,0", "--devmode", "dmPaperSize=256", "--devmode", "dmPaperWidth=1800", "--devmode", "dmPaperLength=2400"}, 15, 0, 0.2437074, 384.0000, 511.9200},  // cell (3200, 4262, 1036, 1390)
+      {"2-up, order 2, at 300 dpi, cell 2", "page", 2, {"--nup", "2,2,0", "--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, 1, 90, 0.6160784, 61.9285, 777.1694},  // cell (62, 77, 1571, 2396)
+      {"4-up, order 2, at 300 dpi, cell 4", "page", 4, {"--nup", "4,2,0", "--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, 3, 0, 0.4631373, 18.3035, 404.2108},  // cell (77, 1663, 1181, 1571)
+      {"6-up, order 2, at 300 dpi, cell 6", "page", 6, {"--nup", "6,2,0", "--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, 5, 90, 0.3578788, 309.0065, 762.4418},  // cell (62, 1288, 1036, 1181)
+      {"9-up, order 2, at 300 dpi, cell 9", "page", 9, {"--nup", "9,2,0", "--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, 8, 0, 0.3043137, 18.2824, 530.3379},  // cell (77, 2194, 776, 1036)
+      {"16-up, order 2, at 300 dpi, cell 16", "page", 16, {"--nup", "16,2,0", "--devmode", "dmPrintQuality=300", "--devmode", "dmYResolution=300"}, 15, 0, 0.2247059, 18.2753, 592.4442},  // cell (77, 2456, 573, 768)
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    std::string error, text;
+    for (int n = 0; n < t.pages; ++n) text += std::string(t.page) + "\n";
+    const ModelJob job = SheetModel::Expect(JudgeDocument::FromText(text), JudgeOptions::FromArgs(t.options, &error));
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(job.sides.empty());
+    ASSERT_GT(job.sides[0].pages.size(), t.cell);
+    const QuarterMap& map = job.sides[0].pages[t.cell].map;
+    EXPECT_EQ(map.turn, t.turn);
+    EXPECT_NEAR(map.scale, t.scale, 1e-6);
+    EXPECT_NEAR(map.x, t.x, 0.01);
+    EXPECT_NEAR(map.y, t.y, 0.01);
+  }
+}
+
 TEST(SheetModelArithmetic, TheWatermarkReachesAMarkOnlyWhereItsBandLies) {
   const JudgeBox mark{PageMark::kX - 2, PageMark::kY - 2, PageMark::kArrowX + PageMark::kArrowLength - PageMark::kX + 4,
                       PageMark::kAnchor + 4};
@@ -1950,6 +2121,19 @@ TEST(SheetModelArithmetic, SidesComeInTheOrderTheStagesSendThem) {
        "4@180 2@180 1 3"},
       {"manual duplex of transparencies through the unit", 3,
        {"--set", "dmDuplex=2", "--manual-duplex", "--media-type", "Transparency"}, "1 2 3"},
+      // Reversed, the sides are the exact reverse of the forward ones: a
+      // lone first page is a sheet by itself and does not count towards
+      // the empty back that keeps a sheet whole.
+      {"reverse, duplex, odd", 3, {"--reverse", "--set", "dmDuplex=2"}, "0 3 2 1"},
+      {"reverse, duplex, even", 4, {"--reverse", "--set", "dmDuplex=2"}, "4 3 2 1"},
+      {"reverse, alternative letterhead after a plain first page", 2,
+       {"--reverse", "--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead"}, "0 2 1"},
+      {"reverse, alternative letterhead after a plain first page, three", 3,
+       {"--reverse", "--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead"},
+       "0 3 0 2 1"},
+      {"reverse, alternative letterhead on the first page only", 3,
+       {"--reverse", "--set", "1212=1", "--set", "264=1", "--set", "261=Letterhead", "--set", "262=Plain"},
+       "3 2 0 1"},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
@@ -2674,60 +2858,89 @@ JudgeCase Generated(uint64_t seed, size_t index) {
 // seed's 4000 cases without the generator being any narrower. The first
 // case of the run's own seed that brings each known fault is printed, to
 // judge it alone (QV_JUDGE_FROM).
+// The options, values and page kinds a case draws, one word each.
+std::set<std::string> Draws(const JudgeCase& c) {
+  std::set<std::string> seen;
+  const auto saw = [&](const std::string& what) { seen.insert(what); };
+  const JudgeOptions& o = c.options;
+  for (const std::string& f : o.Features()) saw(f.rfind("extra", 0) == 0 ? "extra" : f);
+  for (const std::string& e : o.extra) saw("set " + e);
+  saw("nup " + std::to_string(o.nup));
+  saw("copies " + std::to_string(o.copies));
+  if (!o.FirstType().empty()) saw("type " + o.FirstType());
+  if (!o.RestType().empty()) saw("type " + o.RestType());
+  if (o.backCover != 0) saw("back cover " + std::to_string(o.backCover));
+  if (o.watermark != 0) saw("watermark " + o.watermarkText + " " + std::to_string(o.watermarkStyle));
+  if (o.outputBin != 0) saw("bin " + std::to_string(o.outputBin));
+  if (o.tray != 0) saw("tray " + std::to_string(o.tray));
+  saw("orientation " + std::to_string(o.JobOrientation()));
+  saw("resolution " + std::to_string(o.JobResolution()));
+  saw("paper " + o.JobPaper());
+  // A custom size the duplex unit does not take (under 5 x 7.5 in either
+  // way), with duplex or a booklet.
+  if (o.devmodePaper == 256 && (std::min(o.paperWidth, o.paperLength) < 1270 || std::max(o.paperWidth, o.paperLength) < 1905)) {
+    if (o.duplex != 0) saw("duplex on a small custom size");
+    if (o.booklet != 0) saw("booklet on a small custom size");
+  }
+  if (o.booklet != 0) {
+    saw("booklet with nup " + std::to_string(o.nup));
+    if (o.scale != 100) saw("booklet scaled");
+    if (o.fitPaper != 0) saw("booklet fitted");
+    if (o.manualDuplex) saw("booklet in manual duplex");
+    saw("booklet of " + std::to_string(c.document.pages().size()) + " pages");
+  }
+  if (LetterheadType(o.FirstType())) {
+    if (o.nup > 1) saw("letterhead with nup");
+    if (o.booklet != 0) saw("letterhead in a booklet");
+    if (o.manualDuplex) saw("letterhead in manual duplex");
+  }
+  saw("pages " + std::to_string(std::min<size_t>(c.document.pages().size(), 40) / 10));
+  std::set<std::string> papers, orientations;
+  for (const JudgePage& page : c.document.pages()) papers.insert(page.paper), orientations.insert(page.orientation);
+  if (papers.size() > 2 && orientations.size() > 1) saw("mixed papers and orientations");
+  if (AnyItem(c, HasSymbols)) saw("symbols");
+  if (AnyItem(c, HasLongLine)) saw("long lines");
+  if (Turned(c) && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-hue8", 0) == 0; })) saw("hues turned");
+  // Colour and gray pictures in the cells of every n-up count, the
+  // cells of 2 and 6 a sheet turned a quarter.
+  if (o.nup > 1 && AnyItem(c, ColourPicture)) saw("colour pictures on nup " + std::to_string(o.nup));
+  if (o.nup > 1 && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-gray", 0) == 0; }))
+    saw("gray pictures on nup " + std::to_string(o.nup));
+  return seen;
+}
+
+// Every option, value and page kind the generator is there to draw.
+std::vector<std::string> Wanted() {
+  std::vector<std::string> wanted = {
+      "nup", "booklet", "reverse", "copies", "driver-copies", "duplex", "manual-duplex", "straight-path", "watermark",
+      "watermark-style", "scale", "fit", "margins", "symmetric", "back-cover", "media-type", "first-type", "rest-type",
+      "alt-letterhead", "first-page", "trays", "output-bin", "orientation", "devmode-paper", "devmode-landscape",
+      "resolution", "devmode-carries", "extra", "set 570=0", "set 255=3", "set 293=1", "nup 9", "nup 16", "copies 7",
+      "back cover 2", "watermark Confidential -1", "watermark Draft 3", "watermark Entwurf 2", "bin 20", "tray 5",
+      "orientation 180", "orientation 270", "resolution 300", "paper Custom", "paper A4", "paper Legal",
+      "booklet with nup 9", "booklet with nup 16", "booklet scaled", "booklet fitted", "booklet in manual duplex",
+      "letterhead with nup", "letterhead in a booklet", "letterhead in manual duplex", "pages 4",
+      "mixed papers and orientations", "symbols", "long lines", "hues turned", "duplex on a small custom size",
+      "booklet on a small custom size"};
+  for (const char* type : {"Plain", "Preprinted", "Letterhead", "Transparency", "Prepunched", "Labels", "Bond",
+                           "Recycled", "Color", "Card Stock", "Rough"})
+    wanted.push_back(std::string("type ") + type);
+  for (int pages = 1; pages <= 17; ++pages) wanted.push_back("booklet of " + std::to_string(pages) + " pages");
+  for (const char* nup : {"2", "4", "6", "9", "16"})
+    wanted.push_back(std::string("colour pictures on nup ") + nup), wanted.push_back(std::string("gray pictures on nup ") + nup);
+  return wanted;
+}
+
 TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
   constexpr size_t kCases = 4000;
   std::set<std::string> seen;
-  const auto saw = [&](const std::string& what) { seen.insert(what); };
   std::map<std::string, size_t> firstBringing;
   std::map<size_t, std::string> optionsOf;
   const uint64_t seed = JudgeRunSettings::kDefaultSeed;
   const uint64_t runSeed = Settings().seedGiven() ? Settings().seed() : seed;
   for (size_t index = 0; index < kCases; ++index) {
-    const JudgeCase c = Generated(seed, index);
-    const JudgeOptions& o = c.options;
-    for (const std::string& f : o.Features()) saw(f.rfind("extra", 0) == 0 ? "extra" : f);
-    for (const std::string& e : o.extra) saw("set " + e);
-    saw("nup " + std::to_string(o.nup));
-    saw("copies " + std::to_string(o.copies));
-    if (!o.FirstType().empty()) saw("type " + o.FirstType());
-    if (!o.RestType().empty()) saw("type " + o.RestType());
-    if (o.backCover != 0) saw("back cover " + std::to_string(o.backCover));
-    if (o.watermark != 0) saw("watermark " + o.watermarkText + " " + std::to_string(o.watermarkStyle));
-    if (o.outputBin != 0) saw("bin " + std::to_string(o.outputBin));
-    if (o.tray != 0) saw("tray " + std::to_string(o.tray));
-    saw("orientation " + std::to_string(o.JobOrientation()));
-    saw("resolution " + std::to_string(o.JobResolution()));
-    saw("paper " + o.JobPaper());
-    // A custom size the duplex unit does not take (under 5 x 7.5 in either
-    // way), with duplex or a booklet.
-    if (o.devmodePaper == 256 && (std::min(o.paperWidth, o.paperLength) < 1270 || std::max(o.paperWidth, o.paperLength) < 1905)) {
-      if (o.duplex != 0) saw("duplex on a small custom size");
-      if (o.booklet != 0) saw("booklet on a small custom size");
-    }
-    if (o.booklet != 0) {
-      saw("booklet with nup " + std::to_string(o.nup));
-      if (o.scale != 100) saw("booklet scaled");
-      if (o.fitPaper != 0) saw("booklet fitted");
-      if (o.manualDuplex) saw("booklet in manual duplex");
-      saw("booklet of " + std::to_string(c.document.pages().size()) + " pages");
-    }
-    if (LetterheadType(o.FirstType())) {
-      if (o.nup > 1) saw("letterhead with nup");
-      if (o.booklet != 0) saw("letterhead in a booklet");
-      if (o.manualDuplex) saw("letterhead in manual duplex");
-    }
-    saw("pages " + std::to_string(std::min<size_t>(c.document.pages().size(), 40) / 10));
-    std::set<std::string> papers, orientations;
-    for (const JudgePage& page : c.document.pages()) papers.insert(page.paper), orientations.insert(page.orientation);
-    if (papers.size() > 2 && orientations.size() > 1) saw("mixed papers and orientations");
-    if (AnyItem(c, HasSymbols)) saw("symbols");
-    if (AnyItem(c, HasLongLine)) saw("long lines");
-    if (Turned(c) && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-hue8", 0) == 0; })) saw("hues turned");
-    // Colour and gray pictures in the cells of every n-up count, the
-    // cells of 2 and 6 a sheet turned a quarter.
-    if (o.nup > 1 && AnyItem(c, ColourPicture)) saw("colour pictures on nup " + std::to_string(o.nup));
-    if (o.nup > 1 && AnyItem(c, [](const JudgeItem& i) { return i.file.rfind("p-gray", 0) == 0; }))
-      saw("gray pictures on nup " + std::to_string(o.nup));
+    const std::set<std::string> drawn = Draws(Generated(seed, index));
+    seen.insert(drawn.begin(), drawn.end());
   }
   // The first case of the run's seed that brings out each known fault and
   // no other.
@@ -2746,23 +2959,7 @@ TEST(GeneratedCases, DrawEveryOptionAndPageKind) {
       }
     }
   }
-  std::vector<std::string> wanted = {
-      "nup", "booklet", "reverse", "copies", "driver-copies", "duplex", "manual-duplex", "straight-path", "watermark",
-      "watermark-style", "scale", "fit", "margins", "symmetric", "back-cover", "media-type", "first-type", "rest-type",
-      "alt-letterhead", "first-page", "trays", "output-bin", "orientation", "devmode-paper", "devmode-landscape",
-      "resolution", "devmode-carries", "extra", "set 570=0", "set 255=3", "set 293=1", "nup 9", "nup 16", "copies 7",
-      "back cover 2", "watermark Confidential -1", "watermark Draft 3", "watermark Entwurf 2", "bin 20", "tray 5",
-      "orientation 180", "orientation 270", "resolution 300", "paper Custom", "paper A4", "paper Legal",
-      "booklet with nup 9", "booklet with nup 16", "booklet scaled", "booklet fitted", "booklet in manual duplex",
-      "letterhead with nup", "letterhead in a booklet", "letterhead in manual duplex", "pages 4",
-      "mixed papers and orientations", "symbols", "long lines", "hues turned", "duplex on a small custom size",
-      "booklet on a small custom size"};
-  for (const char* type : {"Plain", "Preprinted", "Letterhead", "Transparency", "Prepunched", "Labels", "Bond",
-                           "Recycled", "Color", "Card Stock", "Rough"})
-    wanted.push_back(std::string("type ") + type);
-  for (int pages = 1; pages <= 17; ++pages) wanted.push_back("booklet of " + std::to_string(pages) + " pages");
-  for (const char* nup : {"2", "4", "6", "9", "16"})
-    wanted.push_back(std::string("colour pictures on nup ") + nup), wanted.push_back(std::string("gray pictures on nup ") + nup);
+  const std::vector<std::string> wanted = Wanted();
   for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w) != 0) << "the generator never draws " << w;
   for (const KnownFault& k : KnownFaults()) {
     // A known fault needs a rare combination: the fixed seed's cases are
@@ -2788,6 +2985,12 @@ std::vector<JudgeFinding> Unexplained(const JudgeCase& c, const JudgeVerdict& ve
   return left;
 }
 
+// What judges one generated case alone, as a line of environment.
+std::string Replay(uint64_t seed, size_t index) {
+  return "QV_JUDGE_SEED=" + std::to_string(seed) + " QV_JUDGE_FROM=" + std::to_string(index) +
+         " QV_JUDGE_CASES=1 judges it alone";
+}
+
 TEST(GeneratedCases, PrintAsTheModelSays) {
   ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
   QV_NEED_JUDGE(JudgesPresent(), std::string(kNoInterpreter) + "; " + kNoPostScriptInterpreter);
@@ -2797,10 +3000,30 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
   std::mutex lock;
   std::vector<std::string> failures, known;
   int shrinking = 0;
+  // What the run's own cases draw, and its progress a tenth at a time.
+  std::map<std::string, int> drawn;
+  for (int n = 0; n < run.cases(); ++n)
+    for (const std::string& d : Draws(Generated(run.seed(), static_cast<size_t>(n + run.from())))) ++drawn[d];
+  std::string missing;
+  int covered = 0;
+  const std::vector<std::string> wanted = Wanted();
+  for (const std::string& w : wanted) {
+    if (drawn.count(w) != 0) ++covered;
+    else missing += (missing.empty() ? "" : ", ") + w;
+  }
+  std::cout << "print judge: the run's cases draw " << covered << " of the " << wanted.size()
+            << " options, values and page kinds" << (missing.empty() ? "" : "; not: " + missing) << std::endl;
+  std::atomic<int> done{0};
+  const int tenth = std::max(1, run.cases() / 10);
   ForEachCase(static_cast<size_t>(run.cases()), [&](size_t n, int slot) {
     const size_t index = n + static_cast<size_t>(run.from());
     const JudgeCase c = Generated(run.seed(), index);
     JudgeVerdict verdict = Judge().Judge(c, slot);
+    if (const int now = ++done; run.cases() >= 20 && now % tenth == 0) {
+      std::lock_guard<std::mutex> hold(lock);
+      std::cout << "print judge: " << now << " of " << run.cases() << " cases judged, " << failures.size()
+                << " failed" << std::endl;
+    }
     if (verdict.findings.empty()) return;
     const std::vector<JudgeFinding> left = Unexplained(c, verdict);
     std::string options;
@@ -2813,7 +3036,7 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
                                        [&](const JudgeFinding& f) { return Covers(k, f); }))
           which += std::string(which.empty() ? "" : "; ") + k.what;
       std::lock_guard<std::mutex> hold(lock);
-      known.push_back(c.name + ":" + options + ": only faults known today (" + which + ")");
+      known.push_back(c.name + " (" + Replay(run.seed(), index) + "):" + options + ": only faults known today (" + which + ")");
       if (!out.empty()) WriteOut(out + "/known/" + c.name, c, verdict, "");
       return;
     }
@@ -2821,8 +3044,8 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
     {
       std::lock_guard<std::mutex> hold(lock);
       if (out.empty() && ++shrinking > kShrunkInTestRun) {
-        failures.push_back(c.name + " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + ", case " + std::to_string(index) +
-                           "):" + options + "\n" + verdict.Report() + "  the pages:\n" + c.document.Text() +
+        failures.push_back(c.name + " (" + Replay(run.seed(), index) + "):" + options + "\n" + verdict.Report() +
+                           "  the pages:\n" + c.document.Text() +
                            "  (not shrunk: scripts/judge.sh shrinks every case)\n");
         return;
       }
@@ -2837,8 +3060,8 @@ TEST(GeneratedCases, PrintAsTheModelSays) {
     JudgeCase shrunk = CaseShrinker::Shrink(c, unexplained, judge, kShrinkTries);
     shrunk.name = c.name + "-shrunk";
     const std::string row = CaseShrinker::AsRow(shrunk, SheetModel::Summary(SheetModel::Expect(shrunk.document, shrunk.options)));
-    std::string text = c.name + " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + ", case " + std::to_string(index) +
-                       "):" + options + "\n" + verdict.Report() + "  the pages:\n" + c.document.Text() +
+    std::string text = c.name + " (" + Replay(run.seed(), index) + "):" + options + "\n" + verdict.Report() +
+                       "  the pages:\n" + c.document.Text() +
                        "  shrunk, as a fixed row:\n" + row;
     if (!out.empty()) WriteOut(out + "/" + c.name, c, verdict, "\nshrunk, as a fixed row:\n" + row);
     std::lock_guard<std::mutex> hold(lock);

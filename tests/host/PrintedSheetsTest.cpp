@@ -252,7 +252,10 @@ Sheet ReadMarkedSheet(const qvtest::GrayPage& rendered, int perSheet, const qvte
 
 // ---- The rows ----
 
-enum class Mark { kNone, kEvery, kFirst };
+// The sheets that carry the watermark: none, every one, the first, or
+// every sheet that shows a page (a blank side, whatever made it, stays
+// clean).
+enum class Mark { kNone, kEvery, kFirst, kPages };
 
 struct Row {
   const char* name;
@@ -352,7 +355,9 @@ std::vector<std::string> Differences(const Row& row, const std::string& language
                        std::to_string(row.mark->second) + ")");
   }
   for (size_t i = 0; i < sheets.size(); ++i) {
-    const bool wanted = row.watermark == Mark::kEvery || (row.watermark == Mark::kFirst && i == 0);
+    const bool shows = sheets[i].cells.find_first_of("123456789") != std::string::npos;
+    const bool wanted = row.watermark == Mark::kEvery || (row.watermark == Mark::kFirst && i == 0) ||
+                        (row.watermark == Mark::kPages && shows);
     if (sheets[i].watermark != wanted)
       faults.push_back("sheet " + std::to_string(i + 1) + (wanted ? " lacks the watermark" : " carries a watermark"));
   }
@@ -463,6 +468,60 @@ const Row kRows[] = {
      .sheets = "4+1 2+3", .perSheet = 2, .mark = std::nullopt, .watermark = Mark::kEvery},
     {.name = "watermark_first", .options = {"--watermark", "DRAFT,first"}, .sheets = "1 2 3",
      .watermark = Mark::kFirst},
+    // Blank sides carry no watermark: the empty back of each page of the
+    // alternative letterhead mode, reverse order's back of an odd last
+    // side, the back cover (and its sheet's other side), manual duplex's
+    // back of an odd count.
+    {.name = "watermark_alternative_letterhead_backs",
+     .options = {"--set", "1212=1", "--set", "261=Letterhead", "--set", "262=Letterhead", "--watermark", "QV"},
+     .sheets = "1 0 2 0 3 0", .watermark = Mark::kPages},
+    {.name = "watermark_alternative_letterhead_backs_first_page",
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Letterhead", "--set", "262=Plain", "--watermark",
+                 "QV"},
+     .sheets = "1 0 2 3", .watermark = Mark::kPages},
+    {.name = "watermark_alternative_letterhead_backs_reverse",
+     .options = {"--set", "1212=1", "--set", "261=Preprinted", "--set", "262=Preprinted", "--watermark", "QV",
+                 "--reverse"},
+     .sheets = "0 3 0 2 0 1", .mark = std::nullopt, .watermark = Mark::kPages},
+    {.name = "watermark_reverse_duplex_odd_back", .options = {"--set", "duplex=2", "--watermark", "QV", "--reverse"},
+     .sheets = "0 3 2 1", .mark = std::nullopt, .watermark = Mark::kPages},
+    {.name = "watermark_back_cover", .options = {"--set", "920=1", "--watermark", "QV"}, .sheets = "1 2 3 0",
+     .watermark = Mark::kPages},
+    {.name = "watermark_booklet_back_cover", .pages = 4,
+     .options = {"--set", "279=1", "--set", "920=1", "--watermark", "QV"}, .sheets = "4+1 2+3 0+0", .perSheet = 2,
+     .mark = std::nullopt, .watermark = Mark::kPages},
+    {.name = "watermark_manual_duplex_odd_back", .pages = 3, .options = With(kManualDuplex, {"--watermark", "QV"}),
+     .sheets = "0 -2 1 3", .mark = std::nullopt, .watermark = Mark::kPages},
+    // The alternative letterhead mode with a different first page, in
+    // reverse order: the exact reverse of the forward sides. The first
+    // page, printed alone, is a sheet by itself; each letterhead page has
+    // its empty back, and no blank is added for the count of all sides.
+    {.name = "alternative_letterhead_first_page_plain_reverse_two", .pages = 2,
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead", "--reverse"},
+     .sheets = "0 2 1", .mark = std::nullopt},
+    {.name = "alternative_letterhead_first_page_plain_reverse_three",
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead", "--reverse"},
+     .sheets = "0 3 0 2 1", .mark = std::nullopt},
+    {.name = "alternative_letterhead_first_page_plain_reverse_four", .pages = 4,
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead", "--reverse"},
+     .sheets = "0 4 0 3 0 2 1", .mark = std::nullopt},
+    {.name = "alternative_letterhead_first_page_plain_preprinted_reverse",
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Preprinted", "--reverse"},
+     .sheets = "0 3 0 2 1", .mark = std::nullopt},
+    {.name = "alternative_letterhead_first_page_bond_preprinted_reverse",
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Bond", "--set", "262=Preprinted", "--reverse"},
+     .sheets = "0 3 0 2 1", .mark = std::nullopt},
+    // The first page on letterhead and the rest plain: the forward sides
+    // "1 0 2 3", reversed. With a back cover after letterhead pages the
+    // cover asks for duplex as the page before it did, and its sheet's
+    // empty back comes first.
+    {.name = "alternative_letterhead_first_page_letterhead_reverse",
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Letterhead", "--set", "262=Plain", "--reverse"},
+     .sheets = "3 2 0 1", .mark = std::nullopt},
+    {.name = "alternative_letterhead_first_page_plain_reverse_back_cover",
+     .options = {"--set", "1212=1", "--set", "264=1", "--set", "261=Plain", "--set", "262=Letterhead", "--set", "920=1",
+                 "--reverse"},
+     .sheets = "0 0 0 3 0 2 1", .mark = std::nullopt},
     {.name = "letterhead_duplex", .options = {"--media-type", "Letterhead", "--set", "duplex=2"}, .sheets = "0 -3 -2 -1",
      .mark = std::nullopt},
     {.name = "letterhead_simplex", .options = {"--media-type", "Letterhead", "--set", "duplex=1"},

@@ -1,13 +1,14 @@
-// A page that a page filter spooled to disk and whose file is damaged while
-// the job runs: `qvhost print` fails, names the page and writes no job, in
-// every language and for every filter that spools pages (reverse order,
-// booklet, the driver's copies, manual duplex), rather than print the job
-// without that page and report success.
+// A page that a page filter spooled to disk and whose file, or the file of
+// its fonts saved beside it, is damaged while the job runs: `qvhost print`
+// fails, names the page and writes no job, in every language and for every
+// filter that spools pages (reverse order, booklet, the driver's copies,
+// manual duplex), rather than print the job without that page, or the page
+// without its text, and report success.
 //
 // The job runs as a subprocess. The test watches the spool directory: once
 // the first page's file is written and closed and its fonts are saved
-// beside it, the job is stopped, the page's file is damaged, and the job
-// goes on. Every filter sends its pages on at the end of the document
+// beside it, the job is stopped, the page's file or its fonts' file is
+// damaged, and the job goes on. Every filter sends its pages on at the end of the document
 // (reverse order the first page last), long after that.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -19,7 +20,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,18 +75,26 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 struct JobRun {
-  int status = -1;
+  int status = -1;      // the exit status; -1 when the job did not exit
+  int signal = 0;       // the signal that ended the job; 0 when none did
   std::string out;
   std::string err;
-  std::string problem;  // what kept the test from damaging the page in time
+  std::string problem;  // what kept the test from acting on the page in time
   bool wrote = false;   // the job's file exists
+  std::string prefix;   // what the names of the job's spool files start with
 };
 
-// Prints the job, damaging the file of its first spooled page (the page
-// extension; its fonts in a file with the companion extension) as soon as
-// the filter has finished that page.
-JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::string>& options,
-                           const std::string& pageExtension, const std::string& companionExtension, Damage damage) {
+// What the test does to a running job once its first page is whole on disk
+// (the page's file and its fonts' file, by their base name in the spool
+// directory); the job is stopped (SIGSTOP) meanwhile.
+using FirstPageAction = std::function<void(pid_t job, const std::string& page)>;
+
+// Prints 30 pages through the options' filter, acting as soon as the
+// filter has finished the first page (the page extension) and saved its
+// fonts beside it (the companion extension).
+JobRun PrintActingOnFirstPage(const std::string& name, const std::vector<std::string>& options,
+                              const std::string& pageExtension, const std::string& companionExtension,
+                              const FirstPageAction& action) {
   JobRun run;
   const fs::path pages = HostSandbox::root / (name + ".txt");
   {
@@ -129,12 +140,13 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
 
   // The job's spool files start with its process id.
   const std::string prefix = HexOf(static_cast<unsigned long>(pid)) + "-";
+  run.prefix = prefix;
   std::string closedPage;  // the base name of the first page file written and closed
-  bool damaged = false;
+  bool acted = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   int raw = 0;
   bool exited = false;
-  while (!damaged && std::chrono::steady_clock::now() < deadline) {
+  while (!acted && std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid, &raw, WNOHANG) == pid) {
       exited = true;
       break;
@@ -143,7 +155,7 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
     if (poll(&ready, 1, 50) <= 0) continue;
     alignas(inotify_event) char buffer[16384];
     const ssize_t length = read(watch, buffer, sizeof buffer);
-    for (ssize_t at = 0; !damaged && length > 0 && at < length;) {
+    for (ssize_t at = 0; !acted && length > 0 && at < length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const std::string file = event->len > 0 ? event->name : "";
@@ -154,23 +166,52 @@ JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::st
       // whole on disk now.
       if (!closedPage.empty() && file == closedPage + companionExtension) {
         kill(pid, SIGSTOP);
-        DamageFile(SpoolDirectory() / (closedPage + pageExtension), damage);
+        action(pid, closedPage);
         kill(pid, SIGCONT);
-        damaged = true;
+        acted = true;
       }
     }
   }
   close(watch);
   if (!exited) {
-    if (!damaged) kill(pid, SIGKILL);
+    if (!acted) kill(pid, SIGKILL);
     waitpid(pid, &raw, 0);
   }
-  if (!damaged) run.problem = "the job ended before its first page could be damaged";
+  if (!acted) run.problem = "the job ended before its first page was whole";
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
   run.out = ReadText(out);
   run.err = ReadText(err);
   run.wrote = fs::exists(job);
   return run;
+}
+
+// The files of the spool directory whose names start with the prefix.
+std::vector<std::string> LeftFiles(const std::string& prefix) {
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(SpoolDirectory(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!prefix.empty() && name.rfind(prefix, 0) == 0) left.push_back(name);
+  }
+  return left;
+}
+
+// The list of a running job's files that the host keeps in the state.
+fs::path JobList() { return HostSandbox::state / "qvhost.job"; }
+
+// Which file of the first spooled page is damaged.
+enum class Target { kPage, kFonts };
+
+// Prints the job, damaging the file of its first spooled page (the page
+// extension) or that of its fonts (the companion extension) as soon as the
+// filter has finished that page.
+JobRun PrintDamagingFirstPage(const std::string& name, const std::vector<std::string>& options,
+                              const std::string& pageExtension, const std::string& companionExtension, Target target,
+                              Damage damage) {
+  return PrintActingOnFirstPage(name, options, pageExtension, companionExtension, [&](pid_t, const std::string& page) {
+    DamageFile(SpoolDirectory() / (page + (target == Target::kPage ? pageExtension : companionExtension)), damage);
+  });
 }
 
 struct Case {
@@ -178,6 +219,7 @@ struct Case {
   std::vector<std::string> options;
   const char* page;       // the filter's page-file extension
   const char* companion;  // and that of its fonts
+  Target target;
   Damage damage;
 };
 
@@ -185,27 +227,41 @@ struct Case {
 // that spools pages is met with one.
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Damage::kEmptied},
-      {"reverse_pclxl", {"--language", "pclxl", "--reverse"}, ".rpg", ".rft", Damage::kCut},
-      {"reverse_postscript", {"--language", "postscript", "--reverse"}, ".rpg", ".rft", Damage::kReplaced},
-      {"booklet_pclxl", {"--language", "pclxl", "--set", "279=1"}, ".pg", ".fnt", Damage::kEmptied},
+      {"reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Target::kPage, Damage::kEmptied},
+      {"reverse_pclxl", {"--language", "pclxl", "--reverse"}, ".rpg", ".rft", Target::kPage, Damage::kCut},
+      {"reverse_postscript", {"--language", "postscript", "--reverse"}, ".rpg", ".rft", Target::kPage, Damage::kReplaced},
+      {"booklet_pclxl", {"--language", "pclxl", "--set", "279=1"}, ".pg", ".fnt", Target::kPage, Damage::kEmptied},
       {"copies_postscript",
        {"--language", "postscript", "--driver-copies", "--set", "copies=2", "--set", "collate=0"},
-       ".cpg", ".cft", Damage::kCut},
+       ".cpg", ".cft", Target::kPage, Damage::kCut},
       {"manual_duplex_pcl5e",
        {"--language", "pcl5e", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
-       ".dpg", ".dft", Damage::kReplaced},
+       ".dpg", ".dft", Target::kPage, Damage::kReplaced},
       // A filter that takes over the pages another spooled: the copies of
       // a booklet's sheets (the booklet's sheet of the lost page comes with
       // its error), and manual duplex of the copies (it reads the copies'
       // page files itself).
       {"booklet_copies_pcl5e",
        {"--language", "pcl5e", "--set", "279=1", "--driver-copies", "--set", "copies=2", "--set", "collate=0"},
-       ".pg", ".fnt", Damage::kCut},
+       ".pg", ".fnt", Target::kPage, Damage::kCut},
       {"copies_manual_duplex_pclxl",
        {"--language", "pclxl", "--driver-copies", "--set", "copies=2", "--set", "collate=0", "--manual-duplex",
         "--set", "duplex=2", "--set", "905=1"},
-       ".cpg", ".cft", Damage::kEmptied},
+       ".cpg", ".cft", Target::kPage, Damage::kEmptied},
+      // The fonts saved beside the first page: without them the page would
+      // print without its text.
+      {"fonts_reverse_pcl5e", {"--language", "pcl5e", "--reverse"}, ".rpg", ".rft", Target::kFonts, Damage::kEmptied},
+      {"fonts_booklet_postscript", {"--language", "postscript", "--set", "279=1"}, ".pg", ".fnt", Target::kFonts,
+       Damage::kReplaced},
+      {"fonts_copies_pclxl",
+       {"--language", "pclxl", "--driver-copies", "--set", "copies=3", "--set", "collate=0"},
+       ".cpg", ".cft", Target::kFonts, Damage::kCut},
+      {"fonts_manual_duplex_pclxl",
+       {"--language", "pclxl", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
+       ".dpg", ".dft", Target::kFonts, Damage::kEmptied},
+      {"fonts_manual_duplex_pcl5e",
+       {"--language", "pcl5e", "--manual-duplex", "--set", "duplex=2", "--set", "905=1"},
+       ".dpg", ".dft", Target::kFonts, Damage::kReplaced},
   };
   return cases;
 }
@@ -215,16 +271,84 @@ class SpoolDamage : public ::testing::TestWithParam<size_t> {};
 TEST_P(SpoolDamage, ALostPageFailsTheJobAndIsNamed) {
   ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
   const Case& c = Cases()[GetParam()];
-  const JobRun run = PrintDamagingFirstPage(c.name, c.options, c.page, c.companion, c.damage);
+  const JobRun run = PrintDamagingFirstPage(c.name, c.options, c.page, c.companion, c.target, c.damage);
   ASSERT_EQ(run.problem, "") << c.name;
-  SCOPED_TRACE(std::string(c.name) + ", the first page's file " + NameOf(c.damage) + ": " + run.out + run.err);
+  SCOPED_TRACE(std::string(c.name) + ", the first page's " + (c.target == Target::kPage ? "file " : "fonts' file ") +
+               NameOf(c.damage) + ": " + run.out + run.err);
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.out.find("Printed"), std::string::npos);
-  EXPECT_NE(run.err.find("page 1 did not come back from the file it was spooled to"), std::string::npos);
+  EXPECT_NE(run.err.find(c.target == Target::kPage
+                             ? "page 1 did not come back from the file it was spooled to"
+                             : "the fonts of page 1 did not come back from the file they were spooled to"),
+            std::string::npos);
   EXPECT_FALSE(run.wrote) << "a failed job leaves no file";
+  EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{}) << "nor any spool file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, SpoolDamage, ::testing::Range<size_t>(0, Cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Cases()[info.param].name); });
+
+// A job stopped midway, once its output is begun while the filter still
+// holds spooled pages: a stop it can catch (SIGTERM, SIGINT) removes its
+// temporary output and its spool files before the process ends by that
+// signal; what a job killed outright leaves, the next command on the state
+// removes.
+//
+// Reverse order spools every page, then begins the output and sends the
+// pages back to front: the test lets the job go on from its first page
+// until its temporary output is there, and stops it then.
+struct Stop {
+  bool partThere = false;  // the temporary output was there when the job was stopped
+  size_t spooled = 0;      // and this many spool files
+};
+
+JobRun PrintStoppedMidway(const std::string& name, const std::string& language, int stop, Stop& seen) {
+  const fs::path part = HostSandbox::root / (name + ".prn.part");
+  return PrintActingOnFirstPage(name, {"--language", language, "--reverse"}, ".rpg", ".rft",
+                                [&](pid_t job, const std::string&) {
+                                  kill(job, SIGCONT);
+                                  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                                  while (!fs::exists(part) && std::chrono::steady_clock::now() < deadline)
+                                    usleep(200);
+                                  kill(job, SIGSTOP);
+                                  seen.partThere = fs::exists(part);
+                                  seen.spooled = LeftFiles(HexOf(static_cast<unsigned long>(job)) + "-").size();
+                                  kill(job, stop);
+                                });
+}
+
+TEST(StoppedJob, ACaughtStopRemovesTheJobsFiles) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  for (int stop : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(stop));
+    const std::string name = "stopped_" + std::to_string(stop);
+    Stop seen;
+    const JobRun run = PrintStoppedMidway(name, stop == SIGTERM ? "pclxl" : "postscript", stop, seen);
+    ASSERT_EQ(run.problem, "");
+    ASSERT_TRUE(seen.partThere);
+    EXPECT_GE(seen.spooled, 2u) << "pages and their fonts were on disk";
+    EXPECT_EQ(run.signal, stop) << run.err;
+    EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(HostSandbox::root / (name + ".prn.part")));
+    EXPECT_FALSE(run.wrote);
+    EXPECT_FALSE(fs::exists(JobList()));
+  }
+}
+
+TEST(StoppedJob, WhatAKilledJobLeftTheNextCommandOnTheStateRemoves) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  Stop seen;
+  const JobRun run = PrintStoppedMidway("killed", "pcl5e", SIGKILL, seen);
+  ASSERT_EQ(run.problem, "");
+  ASSERT_EQ(run.signal, SIGKILL);
+  const fs::path part = HostSandbox::root / "killed.prn.part";
+  ASSERT_FALSE(LeftFiles(run.prefix).empty());
+  ASSERT_TRUE(fs::exists(part));
+  const qvtest::HostRun next = HostSandbox::Run({"--state", HostSandbox::state.string(), "caps"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_FALSE(fs::exists(JobList()));
+}
 
 }  // namespace

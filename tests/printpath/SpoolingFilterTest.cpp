@@ -426,6 +426,44 @@ TEST_F(SpoolingFilterTest, ReversedSidesPairAsTheLastPageAsksDuplex) {
   }
 }
 
+// The empty back that keeps a sheet whole belongs to a run of sides the
+// printer pairs, not to the count of all sides: a side asking for no
+// duplex is a sheet by itself. The reversed sides are the exact reverse
+// of the forward sheets: a one-sided first page before two paired sides
+// gets no blank; an odd run before a one-sided page gets its blank where
+// the run ends, so that the one-sided page keeps a sheet of its own.
+TEST_F(SpoolingFilterTest, ReversedSidesKeepTheBlankOfTheirOwnRun) {
+  qvtest::PrinterConfiguredInstance duplexPrinter(new GConfiguration(GFeatureIds::kPeripheralConfiguration));
+  struct Case {
+    std::vector<int16_t> duplex;  // each page's
+    Contents_t sent;
+  } cases[] = {
+      {{0, 2, 2}, {"S", "3", "2", "1", "E"}},
+      {{0, 2, 2, 2, 2}, {"S", "5", "4", "3", "2", "1", "E"}},
+      {{0, 2, 2, 2}, {"S", "blank", "4", "3", "2", "1", "E"}},
+      {{2, 2, 2, 0}, {"S", "4", "blank", "3", "2", "1", "E"}},
+      {{2, 0, 2}, {"S", "blank", "3", "2", "blank", "1", "E"}},
+      {{2, 2, 0, 0}, {"S", "4", "3", "2", "1", "E"}},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (int16_t d : c.duplex) trace += std::to_string(d) + " ";
+    SCOPED_TRACE(trace);
+    GReverseFilter filter;
+    GCountedPtr holder;
+    SendKeepingHolder(filter, Start({{GFeatureIds::kPageOrder, 1}, {GFeatureIds::kDuplex, 0}}, &duplexPrinter), holder);
+    for (size_t n = 1; n <= c.duplex.size(); ++n) {
+      SendKeepingHolder(filter,
+                        new GPageStart(Settings(GFeatureIds::kPageState,
+                                                {{kPageMark, static_cast<int16_t>(n)}, {GFeatureIds::kDuplex, c.duplex[n - 1]}})),
+                        holder);
+      SendKeepingHolder(filter, new GPageEnd, holder);
+    }
+    SendKeepingHolder(filter, new GDocumentEnd, holder);
+    EXPECT_EQ(Contents(holder), c.sent);
+  }
+}
+
 // Collated copies of a manual-duplex job: the filter sends each pass once
 // for every copy, so the document asks the printer for one copy.
 TEST_F(SpoolingFilterTest, ManualDuplexMakesTheCopiesAndAsksThePrinterForNone) {

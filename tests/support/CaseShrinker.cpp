@@ -46,6 +46,7 @@ std::string CaseShrinker::KindOf(const JudgeFinding& f) {
   if (Has(w, "copies")) return "copies";
   if (Has(w, "duplex asked")) return "duplex";
   if (Has(w, "the paper is")) return "paper";
+  if (Has(w, "blank side carries ink")) return "blank";
   if (Has(w, "watermark")) return "watermark";
   if (Has(w, "outside the clip")) return "clip";
   if (Has(w, "the picture")) return "picture";

@@ -92,4 +92,44 @@ inline std::vector<uint8_t> DamageLoca(std::vector<uint8_t> file, LocaDamage dam
   return file;
 }
 
+// A TrueType file with one table's bytes damaged, its place and length in
+// the directory left as they were: zeroed, or overwritten with random
+// bytes (the same bytes for the same seed).
+enum class TableDamage { kZeros, kRandom };
+
+struct TableDamageCase {
+  const char* what;
+  const char* tag;
+  TableDamage damage;
+};
+inline constexpr TableDamageCase kTableDamages[] = {
+    {"glyph outlines (glyf) zeroed", "glyf", TableDamage::kZeros},
+    {"glyph outlines (glyf) random", "glyf", TableDamage::kRandom},
+    {"horizontal metrics (hmtx) zeroed", "hmtx", TableDamage::kZeros},
+    {"horizontal metrics (hmtx) random", "hmtx", TableDamage::kRandom},
+    {"horizontal header (hhea) zeroed", "hhea", TableDamage::kZeros},
+    {"horizontal header (hhea) random", "hhea", TableDamage::kRandom},
+};
+
+// The file with the table's bytes damaged; empty when it has no such table.
+inline std::vector<uint8_t> DamageTable(std::vector<uint8_t> file, const char* tag, TableDamage damage,
+                                        uint32_t seed = 1) {
+  const auto u16 = [&](size_t at) { return static_cast<uint32_t>(file[at] << 8 | file[at + 1]); };
+  const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  if (file.size() < 12) return {};
+  const size_t tables = u16(4);
+  for (size_t at = 12; at + 16 <= file.size() && at < 12 + 16 * tables; at += 16) {
+    if (std::memcmp(&file[at], tag, 4) != 0) continue;
+    const size_t from = u32(at + 8), length = u32(at + 12);
+    if (from > file.size() || length > file.size() - from) return {};
+    uint32_t state = seed * 2654435761u + 1;
+    for (size_t i = from; i < from + length; ++i) {
+      state = state * 1664525u + 1013904223u;
+      file[i] = damage == TableDamage::kZeros ? 0 : static_cast<uint8_t>(state >> 24);
+    }
+    return file;
+  }
+  return {};
+}
+
 }  // namespace qvtest

@@ -236,7 +236,8 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
     if (r.Percent(40)) o.watermarkStyle = r.Between(0, 3);
   }
   if (r.Percent(12)) {
-    static const std::vector<int> scales = {25, 40, 50, 75, 90, 110, 150, 200};
+    // As the control offers: 25 to 400 %.
+    static const std::vector<int> scales = {25, 40, 50, 75, 90, 110, 150, 200, 250, 300, 400};
     o.scale = r.Pick(scales);
   }
   if (r.Percent(10)) {
@@ -266,7 +267,11 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
     o.tray = r.Pick(kTrays);
   }
   if (r.Percent(10)) o.outputBin = r.Pick(kBins);
-  if (r.Percent(10)) o.orientation = 180;  // the Basics page's half turn; 270 for a landscape job
+  // The Basics page's half turn: 180 on a portrait job, 270 on a
+  // landscape one, each about as often as a landscape job unturned.
+  const bool halfTurn = r.Percent(20);
+  const bool turnLandscape = r.Percent(50);
+  if (halfTurn) o.orientation = 180;
   if (r.Percent(30)) {
     const JudgeOffers::Paper& paper = r.Pick(offers.papers);
     o.devmodePaper = r.Percent(20) ? 0 : paper.number;
@@ -290,6 +295,7 @@ JudgeOptions JudgeOptions::Generate(JudgeRandom& r, const JudgeOffers& offers) {
     }
     o.devmodeCarries = (o.copies > 1 || o.duplex != 0) && r.Percent(50);
   }
+  if (halfTurn) o.devmodeLandscape = turnLandscape;
   if (o.orientation == 180 && o.devmodeLandscape) o.orientation = 270;
   if (r.Percent(15)) {
     for (int n = r.Between(1, 2); n > 0; --n) o.extra.push_back(r.Pick(r.Pick(kRendering)));
@@ -329,6 +335,20 @@ std::string JudgeOptions::DriverDuplexNote() const {
   const int taken = DriverDuplex();
   if (taken == duplex) return {};
   return "--set dmDuplex=" + std::to_string(duplex) + ": the driver takes dmDuplex " + std::to_string(taken);
+}
+
+std::vector<std::string> JudgeOptions::PrintArgs(const std::string& devmodeFile) const {
+  std::vector<std::string> words;
+  if (UsesDevmode()) words.push_back("--in"), words.push_back(devmodeFile);
+  const std::vector<std::string> args = Args();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--devmode") {
+      ++i;
+      continue;
+    }
+    words.push_back(args[i]);
+  }
+  return words;
 }
 
 std::vector<std::string> JudgeOptions::Args() const {

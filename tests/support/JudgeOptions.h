@@ -100,6 +100,10 @@ struct JudgeOptions {
   // The print command's arguments (without --page, --out, --language):
   // with "--devmode FIELD=VALUE" for the DEVMODE's fields.
   std::vector<std::string> Args() const;
+  // The arguments `qvhost print` itself takes: the DEVMODE's fields
+  // become "--in FILE", a DEVMODE that `qvhost devmode` writes with
+  // DevmodeSets (nothing when the job uses none).
+  std::vector<std::string> PrintArgs(const std::string& devmodeFile) const;
   static JudgeOptions FromArgs(const std::vector<std::string>& args, std::string* error);
 
   // The features picked, one word each, and the options without one of

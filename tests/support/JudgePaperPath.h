@@ -1,8 +1,8 @@
-// The sample printer's paper path as the manual-duplex filter reads it when
-// it chooses its passes: the trays and the output bins of the paper-handling
-// devices installed with the installable options the sample device model
-// starts from, read from the model file with the real classes, and the
-// filter's choice of passes from them (support/SheetModel.cpp).
+// The sample printer's paper path as a user who installed it knows it: the
+// trays and the output bins it has with the installable options it comes
+// with, and the order in which manual duplex sends its two passes from
+// them (support/SheetModel.cpp). Written here, not read with the product's
+// classes.
 #pragma once
 
 #include <map>
@@ -13,11 +13,8 @@ namespace qvtest {
 
 class JudgePaperPath {
  public:
-  // The sample device model's paper path (read once); empty when the model
-  // file does not read.
+  // The sample printer's paper path.
   static const JudgePaperPath& Sample();
-  // The same from a model file's bytes.
-  static JudgePaperPath FromModel(const std::string& bytes);
 
   // An installed input device has a tray of that number.
   bool HasTray(int tray) const { return trays_.count(tray) != 0; }
@@ -26,11 +23,10 @@ class JudgePaperPath {
   // bin has the code.
   int BinOrder(int outputBin) const;
 
-  // The manual-duplex filter's passes for a re-feed tray and an output bin
-  // with the printer's manual duplex in mode 3 (decided by the bin): the
-  // kind of the first pass and of the second (0 odd entries forward, 1 odd
-  // backward, 2 even forward, 3 even backward). The filter's arithmetic,
-  // repeated (printpath/filters/GManualDuplexFilter.cpp, ChoosePasses).
+  // Manual duplex's passes for a re-feed tray and an output bin with the
+  // printer's manual duplex decided by the bin: the kind of the first pass
+  // and of the second (0 odd entries forward, 1 odd backward, 2 even
+  // forward, 3 even backward).
   struct Passes {
     int first = 3, second = 0;
   };

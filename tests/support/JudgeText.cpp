@@ -4,18 +4,74 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
-
-#include "host/HostFaces.h"
 
 namespace qvtest {
 
 namespace {
 
-// The faces of the font files, opened once and kept for the run; the
-// judge measures from several threads.
+// The font files that stand for the names a page file uses, as the host's
+// documentation says it draws them (tests/host/README.md and the host's
+// README): Liberation Sans for Arial and other names, Liberation Serif for
+// Times and serif names, Liberation Mono for Courier and mono names, each
+// with its DejaVu relative; DejaVu's own files for DejaVu names. A
+// character the named font lacks is drawn in the first of the other files
+// that has it: the font's family first (Liberation, then DejaVu), then the
+// others (sans, serif, mono). The judge reads these files itself.
+enum Family { kSans, kSerif, kMono };
+
+const char* const kFamilyFiles[3][2] = {{"LiberationSans-Regular.ttf", "DejaVuSans.ttf"},
+                                        {"LiberationSerif-Regular.ttf", "DejaVuSerif.ttf"},
+                                        {"LiberationMono-Regular.ttf", "DejaVuSansMono.ttf"}};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+Family FamilyOf(const std::string& lower) {
+  if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos) return kMono;
+  if (lower.find("times") != std::string::npos || lower.find("serif") != std::string::npos) return kSerif;
+  return kSans;
+}
+
+// Where a font file of that name lies: under the folder QVHOST_FONTS
+// names, else the system's TrueType folder; empty when it is not there.
+std::string FindFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  const char* root = std::getenv("QVHOST_FONTS");
+  const fs::path folder = root != nullptr && *root != '\0' ? fs::path(root) : fs::path("/usr/share/fonts/truetype");
+  std::error_code ec;
+  if (fs::exists(folder / name, ec)) return (folder / name).string();
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename() == name) return it->path().string();
+  return std::string();
+}
+
+// The files, in the order tried, for a font name.
+std::vector<std::string> FilesFor(const std::string& font) {
+  const std::string lower = Lower(font);
+  const Family family = FamilyOf(lower);
+  std::vector<std::string> names;
+  if (lower.rfind("dejavu", 0) == 0) names.push_back(kFamilyFiles[family][1]);
+  std::vector<int> order = {family};
+  for (int f = 0; f < 3; ++f)
+    if (f != family) order.push_back(f);
+  for (int f : order)
+    for (const char* file : kFamilyFiles[f])
+      if (std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
+  std::vector<std::string> files;
+  for (const std::string& name : names)
+    if (const std::string path = FindFile(name); !path.empty()) files.push_back(path);
+  return files;
+}
+
 class Faces {
  public:
   static Faces& Get() {
@@ -38,7 +94,8 @@ class Faces {
     auto found = byName_.find(font);
     if (found == byName_.end()) {
       std::vector<Face> faces;
-      for (const qvhost::HostGlyphFace& face : qvhost::HostGlyphFaces(font)) faces.push_back({face.path, Open(face.path)});
+      for (const std::string& path : FilesFor(font))
+        if (FT_Face face = Open(path); face != nullptr) faces.push_back({path, face});
       found = byName_.emplace(font, std::move(faces)).first;
     }
     return use(static_cast<const std::vector<Face>&>(found->second));
@@ -74,7 +131,7 @@ class Faces {
 const Faces::Face* FaceFor(const std::vector<Faces::Face>& faces, uint32_t code) {
   if (faces.empty()) return nullptr;
   for (const Faces::Face& face : faces)
-    if (qvhost::HostFontHasGlyph(face.path, code)) return &face;
+    if (code <= 0xFFFF && FT_Get_Char_Index(face.face, code) != 0) return &face;
   return &faces.front();
 }
 

@@ -1,12 +1,12 @@
-// How far a run of a page file's text reaches along its baseline, as the
-// host lays it out: each character one of its advances after the last, in
-// the first of the faces the host draws the named font's characters in
-// (qvhost::HostGlyphFaces: the system font that stands for the name, then
-// the others in order) that has a glyph for it, six tenths of the size
-// apart where no font file can be read. The judge measures each text so,
-// to know where its glyphs lie: a band of a text that ends where its last
-// glyph ends leaves the glyphs of another text beside it on the same line
-// to that text.
+// How far a run of a page file's text reaches along its baseline: each
+// character one of its advances after the last, in the first of the font
+// files that stand for the named font (the font's own, then its family's,
+// then the other families', as the host's documentation says) that has a
+// glyph for it, six tenths of the size apart where no font file can be
+// read. The files are read with FreeType here, not through the host. The
+// judge measures each text so, to know where its glyphs lie: a band of a
+// text that ends where its last glyph ends leaves the glyphs of another
+// text beside it on the same line to that text.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,8 @@ class JudgeText {
   // character of the text (none drawn in another face).
   static bool Covers(const std::string& font, const std::string& utf8);
   // The font file that draws the character of a text in `font`: the first
-  // of the host's faces for the font that has a glyph for it, else the
-  // font's own; empty when no file serves the font.
+  // of the font's files that has a glyph for it, else the font's own;
+  // empty when no file serves the font.
   static std::string FaceFile(const std::string& font, uint32_t code);
 };
 

@@ -12,7 +12,8 @@
 #include <optional>
 #include <sstream>
 
-#include "host/PngFile.h"
+#include <png.h>
+
 #include "support/JobBytesRecord.h"
 #include "support/HostSandbox.h"
 #include "support/JobRequests.h"
@@ -106,6 +107,23 @@ std::string PrintJudge::StateFor(int slot, const std::string& language) const {
 
 namespace {
 
+// A gray PNG the interpreter wrote, decoded by libpng (the judge reads the
+// renderings with a decoder of its own, not the host's); false when it
+// does not decode.
+bool DecodeGrayPng(const std::string& png, GrayRaster* side) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) return false;
+  image.format = PNG_FORMAT_GRAY;
+  *side = GrayRaster(static_cast<int>(image.width), static_cast<int>(image.height));
+  if (side->pixels.size() != PNG_IMAGE_SIZE(image) ||
+      png_image_finish_read(&image, nullptr, side->pixels.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
 // A language's job rendered by its interpreter.
 RenderedJob Render(const std::string& language, const std::string& bytes, const std::string& base, int dpi) {
   return language == "postscript"
@@ -142,14 +160,11 @@ std::vector<GrayRaster> RenderAveragedSides(const std::string& language, const s
     if (access(path.c_str(), R_OK) != 0) break;
     const std::string png = ReadText(path);
     std::remove(path.c_str());
-    PngImage image;
-    std::string why;
-    if (!whole || !DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image, &why)) {
+    GrayRaster side(0, 0);
+    if (!whole || !DecodeGrayPng(png, &side)) {
       whole = false;
       continue;
     }
-    GrayRaster side(image.width, image.height);
-    for (size_t i = 0; i < side.pixels.size(); ++i) side.pixels[i] = image.rgb[3 * i];
     sides.push_back(side.Upright());
   }
   std::remove(jobPath.c_str());
@@ -167,15 +182,7 @@ PrintedJob PrintJudge::Print(const JudgeCase& c, const std::string& language, co
   const std::string out = base + ".prn";
   std::vector<std::string> words = {host_, "--state", state, "print", "--page", directory + "/pages.txt",
                                     "--language", language, "--out", out};
-  if (!devmode.empty()) words.push_back("--in"), words.push_back(devmode);
-  std::vector<std::string> args = c.options.Args();
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--devmode") {
-      ++i;
-      continue;
-    }
-    words.push_back(args[i]);
-  }
+  for (const std::string& a : c.options.PrintArgs(devmode)) words.push_back(a);
   const Run printed = RunCommand(words, base + "-host");
   if (printed.status != 0) {
     job.hostError = "qvhost print exits " + std::to_string(printed.status) + ": " + printed.err;

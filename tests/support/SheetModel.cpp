@@ -153,7 +153,7 @@ struct Layout {
 };
 
 // The grid of n cells on the document's medium, turned where the pages
-// fill it better (the n-up filter's layout).
+// fill it better, as the n-up layout's rules define it.
 Layout LayOut(int n, int order, const Medium& document, const Media& media) {
   constexpr int gap = 30;
   int rows = static_cast<int>(std::floor(std::sqrt(static_cast<double>(n))));
@@ -381,17 +381,17 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
   };
   // The printer's manual duplex (the job's --manual-duplex) decides at the
   // document's start, on the first page's media type, what the duplex unit
-  // cannot do (repeating the manual-duplex filter's decision): it takes the
-  // job over on the straight paper path and for paper types the printer
-  // refuses (labels); the unit turns the sheets otherwise, save those of a
-  // type it does not take (transparencies), which print on one side.
+  // cannot do: it takes the job over on the straight paper path and for
+  // paper types the printer refuses (labels); the unit turns the sheets
+  // otherwise, save those of a type it does not take (transparencies),
+  // which print on one side.
   const int duplexAtManual = o.booklet != 0 ? 2 : duplex;
   const bool manualTakesOver = o.manualDuplex && duplexAtManual != 0 && (o.straightPath || o.FirstType() == "Labels");
   const bool oneSided = o.manualDuplex && duplexAtManual != 0 && !manualTakesOver && o.FirstType() == "Transparency";
   const bool manualPasses = manualTakesOver;
-  // The order of the passes: the manual-duplex filter's choice from the
-  // first page's tray and the output bin (the job's default bin is the top
-  // bin), among the trays and bins the sample printer has installed. The
+  // The order of the passes, from the first page's tray and the output bin
+  // (the job's default bin is the top bin), among the trays and bins the
+  // sample printer has installed. The
   // first pass sends the backs, last sheet first, or forward when neither
   // the tray nor the bin is one of the printer's; the second the fronts,
   // forward unless the bin stacks face up.
@@ -642,14 +642,25 @@ ModelJob SheetModel::Expect(const JudgeDocument& document, const JudgeOptions& o
     }
     sides = spaced;
   }
-  if (letterheadTurn || (o.reverse && duplexed)) {
-    if (sides.size() % 2 != 0) {
-      // The blank is the other side of the last sheet: the printer makes
-      // as many copies of it as of the side it backs.
-      Sheet back = Blank(sides.back());
-      back.copies = sides.back().copies;
-      sides.push_back(back);
+  // Reversed, the sheets come back whole: the sides are the exact reverse
+  // of the sides as they print forward, where a side that asks for duplex
+  // without a next side that does too is a sheet by itself with an empty
+  // back. That back is printed, so that reversed it comes first on its
+  // sheet: the printer makes as many copies of it as of the side it backs.
+  if (letterheadTurn || (o.reverse && duplexed && !manual)) {
+    std::vector<Sheet> whole;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      whole.push_back(sides[i]);
+      if (sides[i].duplex == 0) continue;
+      if (i + 1 < sides.size() && sides[i + 1].duplex != 0) {
+        whole.push_back(sides[++i]);
+        continue;
+      }
+      Sheet back = Blank(sides[i]);
+      back.copies = sides[i].copies;
+      whole.push_back(back);
     }
+    sides = whole;
   }
   if (letterheadTurn || (o.reverse && !manual)) std::reverse(sides.begin(), sides.end());
 

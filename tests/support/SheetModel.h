@@ -12,13 +12,13 @@
 // person reads them: a page shrunk into a cell looks as it would alone,
 // only smaller.
 //
-// Where a page lands to the pixel depends on a layout's own integer and
-// single-precision arithmetic, which the model repeats as the layouts
-// define it: the n-up grid and cells and a page's place in its cell, fit
-// to another paper, margin emulation; and it repeats the decisions no
-// person could guess: which jobs manual duplex takes over and which sides
-// its first pass sends (from the first page's media type, tray and the
-// output bin). Tests pin that arithmetic by values worked out by hand
+// Where a page lands to the pixel depends on the layouts' integer and
+// single-precision rules, which the model follows as they are written: the
+// n-up grid and cells and a page's place in its cell, fit to another
+// paper, margin emulation; and the decisions no person could guess: which
+// jobs manual duplex takes over and which sides its first pass sends (from
+// the first page's media type, tray and the output bin). Tests pin that
+// arithmetic by values worked out apart from the model, for every grid
 // (SheetModelArithmetic in tests/host/PrintJudgeTest.cpp).
 #pragma once
 

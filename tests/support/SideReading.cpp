@@ -298,6 +298,13 @@ void SideReading::Check(const ModelJob& model, const JudgeCase& c, const Printed
     if (std::abs(w - expected.width) > 2 || std::abs(h - expected.height) > 2)
       faults.push_back(at + "the paper is " + Decimal(w, 0) + "x" + Decimal(h, 0) + " points, not " + Decimal(expected.width, 0) + "x" +
                        Decimal(expected.height, 0));
+    // A side the model holds blank (padding, a back, a cover) carries no
+    // ink at all: no page, no watermark, no mark of the printer's.
+    if (expected.pages.empty()) {
+      int ink = 0;
+      for (uint8_t v : side.pixels) ink += v < 240 ? 1 : 0;
+      if (ink > 2) faults.push_back(at + "a blank side carries ink (" + std::to_string(ink) + " pixels)");
+    }
     if (Numbers(job.marks[i], expected) != Numbers(expected)) {
       faults.push_back(at + "shows " + Word(job.marks[i]) + ", not " + Word(expected));
     }

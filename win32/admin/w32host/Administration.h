@@ -53,6 +53,9 @@ bool SavePlatformState(const std::string& directory, std::string* error);
 // Writes a file of the platform (a driver file, say), making the
 // directories above it; false when it cannot.
 bool PutFile(LPCWSTR path, const std::string& bytes);
+// Where a path of the platform is in the host's file system (under the file
+// root); an empty string for a path that names no file.
+std::string HostPath(LPCWSTR path);
 
 // A printer as the host (or a test) installs it.
 struct PrinterSetup {
