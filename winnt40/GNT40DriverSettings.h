@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "driver/GSpoolerFormServices.h"
 #include "rw/RWWString.h"
@@ -96,6 +97,9 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // forms assigned to trays) judges a DEVMODE taken or converted. 1 when
   // the printer has them stored.
   int ApplyStoredOptions();
+  // The stored installable options (group 365) as the printer's data holds
+  // them now, unread; empty when none are stored.
+  std::vector<uint8_t> StoredOptionsBytes();
   // The driver's default settings (owned by the caller) for a printer
   // without a usable DEVMODE: the model's defaults with the printer's stored
   // installable options in place of the model's, so that a lost or damaged
@@ -155,4 +159,6 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   int datatypeFlag_ = 0;
   int perUser_ = 0;
   GNT40TakenDevMode takenDevMode_;
+  // The stored installable options the loaded DEVMODE was taken against.
+  std::vector<uint8_t> loadedOptions_;
 };
