@@ -11,10 +11,12 @@
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
 #include "model/GAttributeComposite.h"
+#include "model/GBin.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
 #include "model/GStringAttribute.h"
@@ -1310,15 +1312,55 @@ void GNT40DevMode::MendRangedSettings() {
 
 // Validation holds the public fields to the units installed now (one side
 // without the duplex unit, no collation without the Plurex unit, a tray
-// that is installed); the driver's own stapling choice, which no public
-// field names, is held to the stapler as DC_STAPLE reports it. A DEVMODE
-// handed out before the output accessory was taken away on the device
-// sheet kept it, and its job asked the printer to staple.
+// that is installed); the driver's own choices that no public field names
+// are held to the units as the capabilities and the sheets report them:
+// stapling to the stapler (DC_STAPLE) and the output bin to the output
+// devices present (the Destination page lists no other). A DEVMODE
+// handed out before a unit was taken away on the device sheet, or handed
+// over from a printer of the driver that has the unit, kept the choice,
+// and its job asked the printer for a unit it does not have.
 void GNT40DevMode::MendUninstalledChoices() {
-  int32_t stapler = 0;
-  if (!SV::Get(Configuration(), GFeatureIds::kStaplerInstalled, &stapler) || stapler == 1) return;
+  MPersistentObject* configuration = Configuration();
   GAttributeComposite* settings = GetSettings();
-  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 0) SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+  int32_t stapler = 0;
+  if (SV::Get(configuration, GFeatureIds::kStaplerInstalled, &stapler) && stapler != 1 &&
+      SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 0)
+    SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+
+  int32_t bin = 0;
+  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
+    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+}
+
+bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
+  MPersistentObject* pool = SV::Find(configuration, GFeatureIds::kPaperHandlingDevices);
+  // A printer without a device list gives nothing to judge the bin by.
+  if (pool == nullptr) return true;
+  std::vector<GPaperHandlingDevice*> present;
+  bool accessory = false;
+  bool bookletMaker = false;
+  for (MPersistentObject* child : Children(pool)) {
+    auto* device = dynamic_cast<GPaperHandlingDevice*>(child);
+    if (device == nullptr || device->GetKind() != GPaperHandlingDevice::kOutputDevice) continue;
+    if (device->IsInstallable() != 0 && device->IsInstalled() == 0) continue;
+    present.push_back(device);
+    if (device->IsInstallable() != 0) {
+      accessory = true;
+      bookletMaker = bookletMaker || device->GetName() == RWCString(GBin::kBookletMakerName);
+    }
+  }
+  if (present.empty()) return true;
+  for (GPaperHandlingDevice* device : present) {
+    for (MPersistentObject* item : Children(device)) {
+      auto* bin = dynamic_cast<GBin*>(item);
+      if (bin == nullptr) continue;
+      const int16_t type = bin->GetBinType();
+      // The built-in second bin gives way to an installed accessory's.
+      if (device->IsInstallable() == 0 && type == 2 && accessory) continue;
+      if (GBin::OutputBinCode(type, bookletMaker) == code) return true;
+    }
+  }
+  return false;
 }
 
 void GNT40DevMode::ApplyColorPolicy() {

@@ -48,6 +48,7 @@ using namespace qvtest::exports;
 using Action = w32test::DialogAction;
 
 constexpr int kFinishing = DialogIds::kFinishingPage;
+constexpr int kDestination = DialogIds::kDestinationPage;
 constexpr int kConfigure = DialogIds::kConfigurePage;
 
 // Chooses the item of a combo box with that text, as the user picks it.
@@ -253,9 +254,42 @@ INSTANTIATE_TEST_SUITE_P(
                  GFeatureIds::kDuplex, 2, 0, "DUPLEX=ON"},
         UnitCase{"StapledWithoutOutputAccessory", kFinishing, {Action::SetCheck(kStapleCheck, true)},
                  {ChooseItem(kOutputAccessoryList, u"(None)")}, DC_STAPLE, kFinishing, kStapleCheck, u"0 (greyed)",
-                 GFeatureIds::kStaplerChoice, 1, 0, "FINISH=STAPLE"}),
+                 GFeatureIds::kStaplerChoice, 1, 0, "FINISH=STAPLE"},
+        UnitCase{"MailboxWithoutOutputAccessory", kDestination, {ChooseItem(kOutputBinList, u"Mailbox 3")},
+                 {ChooseItem(kOutputAccessoryList, u"(None)")}, 0, kDestination, kOutputBinList,
+                 u"Top Bin (Face-Down)", GFeatureIds::kOutputBin, 18, 1, "OPTIONALOUTBIN"}),
     [](const ::testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
+
+// ---- A DEVMODE handed to another printer of the driver ----
+
+// A print dialog hands the DEVMODE of one printer to the next when the user
+// switches printer: the second printer of the driver has no mailbox
+// accessory and no duplex unit. Neither the mailbox nor two-sided printing
+// of the first printer's DEVMODE is kept, anywhere the application or the
+// job meets it.
+class SecondPrinterTest : public InstalledOptionsTest {};
+
+TEST_F(SecondPrinterTest, TheFirstPrintersChoicesGoWithTheUnitsTheSecondLacks) {
+  const Bytes chosen = DocumentSheet(kDestination, {ChooseItem(kOutputBinList, u"Mailbox 3")});
+  ASSERT_EQ(PrivateValue(chosen, GFeatureIds::kOutputBin), 18);
+  Bytes twoSided = chosen;
+  PutWord(twoSided, kDuplexOffset, DMDUP_VERTICAL);
+  twoSided = Properties(twoSided);
+  ASSERT_EQ(Short(twoSided, kDuplexOffset), DMDUP_VERTICAL);
+
+  // The second printer: this one with the units taken away, as its own
+  // device sheet has them. The DEVMODE is the first printer's, unchanged.
+  Configure({ChooseItem(kOutputAccessoryList, u"(None)"), Action::SetCheck(kDuplexUnitCheck, false)});
+  const Bytes taken = Properties(twoSided);
+  EXPECT_EQ(taken, Convert(twoSided));
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), 1) << "Mailbox 3 of an accessory the printer lacks";
+  EXPECT_EQ(Short(taken, kDuplexOffset), DMDUP_SIMPLEX);
+  EXPECT_EQ(qvtest::Narrow(Shows(taken, kDestination, kOutputBinList)), "Top Bin (Face-Down)");
+  const std::string job = Job(twoSided);
+  EXPECT_EQ(job.find("OPTIONALOUTBIN"), std::string::npos) << "the job asks for a bin of the missing accessory";
+  EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos);
+}
 
 }  // namespace installed_options
 }  // namespace
