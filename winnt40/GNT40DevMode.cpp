@@ -1314,8 +1314,9 @@ void GNT40DevMode::MendRangedSettings() {
 // without the duplex unit, no collation without the Plurex unit, a tray
 // that is installed); the driver's own choices that no public field names
 // are held to the units as the capabilities and the sheets report them:
-// stapling to the stapler (DC_STAPLE) and the output bin to the output
-// devices present (the Destination page lists no other). A DEVMODE
+// stapling to the stapler (DC_STAPLE), booklet printing to the duplex unit
+// (the Finishing page turns it off without one) and the output bin to the
+// output devices present (the Destination page lists no other). A DEVMODE
 // handed out before a unit was taken away on the device sheet, or handed
 // over from a printer of the driver that has the unit, kept the choice,
 // and its job asked the printer for a unit it does not have.
@@ -1326,6 +1327,15 @@ void GNT40DevMode::MendUninstalledChoices() {
   if (SV::Get(configuration, GFeatureIds::kStaplerInstalled, &stapler) && stapler != 1 &&
       SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 0)
     SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+
+  int32_t duplexUnit = 0;
+  if (SV::Get(configuration, GFeatureIds::kDiscoveredDuplexUnit, &duplexUnit) && duplexUnit != 1 &&
+      SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0) {
+    // As the Finishing page turns booklet printing off: two-sided printing
+    // the booklet asked for stays, along the long edge.
+    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+    if (SV::GetOr(settings, GFeatureIds::kDuplex, 0) != 0) SV::Set(settings, GFeatureIds::kDuplex, 2);
+  }
 
   int32_t bin = 0;
   if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))

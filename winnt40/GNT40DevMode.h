@@ -52,8 +52,9 @@ class GNT40DevMode : public GDevMode {
   // range the printer gives them; called by MendRefusedFields.
   void MendRangedSettings();
   // The driver's own choices that need a unit the printer no longer has
-  // installed taken away (stapling without a stapler, an output bin of an
-  // output device that is not there); called by MendRefusedFields.
+  // installed taken away (stapling without a stapler, booklet printing
+  // without the duplex unit, an output bin of an output device that is not
+  // there); called by MendRefusedFields.
   void MendUninstalledChoices();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the

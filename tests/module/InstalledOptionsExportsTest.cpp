@@ -257,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                  GFeatureIds::kStaplerChoice, 1, 0, "FINISH=STAPLE"},
         UnitCase{"MailboxWithoutOutputAccessory", kDestination, {ChooseItem(kOutputBinList, u"Mailbox 3")},
                  {ChooseItem(kOutputAccessoryList, u"(None)")}, 0, kDestination, kOutputBinList,
-                 u"Top Bin (Face-Down)", GFeatureIds::kOutputBin, 18, 1, "OPTIONALOUTBIN"}),
+                 u"Top Bin (Face-Down)", GFeatureIds::kOutputBin, 18, 1, "OPTIONALOUTBIN"},
+        UnitCase{"BookletWithoutDuplexUnit", kFinishing,
+                 {Action::SetCheck(kDuplexCheck, true), ChooseItem(kBookletChoiceList, u"Letter (Left Binding)")},
+                 {Action::SetCheck(kDuplexUnitCheck, false)}, DC_DUPLEX, kFinishing, kBookletChoiceList,
+                 u"Off (greyed)", GFeatureIds::kBookletPrintingChoice, 1, 0, "DUPLEX=ON"}),
     [](const ::testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
 
