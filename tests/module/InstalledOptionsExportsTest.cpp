@@ -30,6 +30,7 @@
 #include "resources/ControlIds.h"
 #include "resources/DialogIds.h"
 #include "rw/RWLibraryClasses.h"
+#include "support/FakeConfigLibrary.h"
 #include "support/LoadedModule.h"
 #include "support/ModuleExportTypes.h"
 #include "support/ModuleSheetFixture.h"
@@ -294,6 +295,44 @@ TEST_F(SecondPrinterTest, TheFirstPrintersChoicesGoWithTheUnitsTheSecondLacks) {
   EXPECT_EQ(job.find("OPTIONALOUTBIN"), std::string::npos) << "the job asks for a bin of the missing accessory";
   EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos);
 }
+
+// ---- The configuration library's output accessory ----
+
+// An administrator's configuration library names the output accessory at
+// the printer's set-up: one that cannot staple takes the stapler away, as
+// the device sheet does when it is chosen there; a stapling one keeps it.
+// The application's stapled DEVMODE of before staples only with a stapler.
+struct LibraryAccessory {
+  const char16_t* option;
+  int staples;
+};
+
+void PrintTo(const LibraryAccessory& c, std::ostream* os) { *os << qvtest::Narrow(c.option); }
+
+class LibraryAccessoryTest : public InstalledOptionsTest, public ::testing::WithParamInterface<LibraryAccessory> {};
+
+TEST_P(LibraryAccessoryTest, TheStaplerIsInstalledWithAStaplingAccessoryOnly) {
+  const Bytes stapled = DocumentSheet(kFinishing, {Action::SetCheck(kStapleCheck, true)});
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kStaplerChoice), 1);
+
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  qvtest::SetDMCFeature(u"physical/AccessoryOutputBins", GetParam().option);
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+
+  EXPECT_EQ(Capability(DC_STAPLE), GetParam().staples);
+  EXPECT_EQ(PrivateValue(Properties(stapled), GFeatureIds::kStaplerChoice), GetParam().staples);
+  EXPECT_EQ(qvtest::Narrow(Shows(stapled, kFinishing, kStapleCheck)),
+            GetParam().staples != 0 ? "1" : "0 (greyed)");
+  EXPECT_EQ(Job(stapled).find("FINISH=STAPLE") != std::string::npos, GetParam().staples != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessories, LibraryAccessoryTest,
+                         ::testing::Values(LibraryAccessory{u"NotInstalled", 0}, LibraryAccessory{u"K5204", 0},
+                                           LibraryAccessory{u"K5203", 1}),
+                         [](const ::testing::TestParamInfo<LibraryAccessory>& info) {
+                           return qvtest::Narrow(info.param.option);
+                         });
 
 }  // namespace installed_options
 }  // namespace
