@@ -51,6 +51,8 @@ using Action = w32test::DialogAction;
 constexpr int kFinishing = DialogIds::kFinishingPage;
 constexpr int kDestination = DialogIds::kDestinationPage;
 constexpr int kConfigure = DialogIds::kConfigurePage;
+constexpr int kPaper = DialogIds::kPaperPage;
+constexpr int kForms = DialogIds::kFormsPage;
 
 // Chooses the item of a combo box with that text, as the user picks it.
 Action ChooseItem(int id, const char16_t* text) {
@@ -294,6 +296,29 @@ TEST_F(SecondPrinterTest, TheFirstPrintersChoicesGoWithTheUnitsTheSecondLacks) {
   const std::string job = Job(twoSided);
   EXPECT_EQ(job.find("OPTIONALOUTBIN"), std::string::npos) << "the job asks for a bin of the missing accessory";
   EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos);
+}
+
+// ---- A paper type the forms take away ----
+
+// The Paper page's Transparency, then forms assigned to the trays on the
+// device sheet: the Paper page shows no type any more ("Auto Select"), and
+// no choice is held back for the type it no longer shows. The application
+// asks for two-sided printing: it keeps it, as the Finishing page offers
+// it, and the job prints it.
+TEST_F(InstalledOptionsTest, ATypeTheFormsTookAwayHoldsNoChoiceBack) {
+  const Bytes transparency = DocumentSheet(kPaper, {ChooseItem(kMediaTypeList, u"Transparency")});
+  Configure({ChooseItem(kFormsTrayList, u"Tray 1"), ChooseItem(kFormsPaperSizeList, u"Letter")}, kForms);
+  Bytes application = transparency;
+  PutWord(application, kDuplexOffset, DMDUP_VERTICAL);
+
+  const Bytes taken = Properties(application);
+  EXPECT_EQ(Short(taken, kDuplexOffset), DMDUP_VERTICAL) << "two-sided printing was dropped";
+  EXPECT_EQ(taken, Convert(application));
+  EXPECT_EQ(qvtest::Narrow(Shows(taken, kPaper, kMediaTypeList)), "Auto Select");
+  EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kDuplexCheck)), "1");
+  std::u16string reason;
+  EXPECT_TRUE(Query(taken, &reason)) << qvtest::Narrow(reason);
+  EXPECT_NE(Job(application).find("DUPLEX=ON"), std::string::npos) << "the job is one-sided";
 }
 
 // ---- The configuration library's output accessory ----
