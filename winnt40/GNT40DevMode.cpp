@@ -534,12 +534,21 @@ struct GNT40DevMode::FieldRows {
       if ((length < minLength || length > maxLength) && p.Reject(DM_PAPERLENGTH)) return true;
     }
     if ((p.fields & DM_PAPERSIZE) == 0) return false;
+    return !SpoolerPaperSupported(p, p.In16(DM_OFFSET(dmPaperSize))) && p.Reject(DM_PAPERSIZE);
+  }
+
+  // Whether the printer offers the spooler paper for the record read, as
+  // DC_PAPERS does: at the record's orientation and the object's
+  // resolution, within the custom-size limits (or scaled from a larger
+  // paper where the printer does that), and, while papers are assigned to
+  // trays, only those.
+  static bool SpoolerPaperSupported(FieldPass& p, int16_t spoolerPaper) {
     GPaperRequest request;
     request.orientation = p.In16(DM_OFFSET(dmOrientation)) == DMORIENT_PORTRAIT ? 0 : 90;
     request.resolution[0] = p.self.GetXResolution();
     request.resolution[1] = p.self.GetYResolution();
     request.customLimits = 1;
-    request.spoolerPaper = p.In16(DM_OFFSET(dmPaperSize));
+    request.spoolerPaper = spoolerPaper;
     // The custom size is a paper of every printer; its width and length are
     // checked against the printer's range above.
     bool supported = request.spoolerPaper == DMPAPER_USER ||
@@ -554,7 +563,7 @@ struct GNT40DevMode::FieldRows {
     if (supported && p.instance->DmPaperToPaperId(request.spoolerPaper, &paperId) != 0 &&
         !p.instance->IsPaperAssigned(paperId))
       supported = false;
-    return !supported && p.Reject(DM_PAPERSIZE);
+    return supported;
   }
 
   // ---- Paper source ----
@@ -837,10 +846,18 @@ struct GNT40DevMode::FieldRows {
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
                                   p.In16(DM_OFFSET(dmYResolution)),
-                                  p.In16(DM_OFFSET(dmOrientation)) == DMORIENT_PORTRAIT ? 0 : 90) != 0)
-      return false;
-    p.Reject(DM_FORMNAME);
-    return true;
+                                  p.In16(DM_OFFSET(dmOrientation)) == DMORIENT_PORTRAIT ? 0 : 90) == 0) {
+      p.Reject(DM_FORMNAME);
+      return true;
+    }
+    // A record that names its paper by the form's name alone (no paper
+    // number, as NT applications choose papers) asks for the form's paper:
+    // it is checked as the paper's number is, so that a form the printer
+    // does not offer is refused for what it is.
+    if ((p.fields & DM_PAPERSIZE) != 0) return false;
+    auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
+    const int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    return spoolerPaper != 0 && !SpoolerPaperSupported(p, spoolerPaper) && p.Reject(DM_FORMNAME);
   }
 
   static constexpr uint8_t kNo = FieldRow::kNoStep;

@@ -53,6 +53,8 @@ constexpr int kDestination = DialogIds::kDestinationPage;
 constexpr int kConfigure = DialogIds::kConfigurePage;
 constexpr int kPaper = DialogIds::kPaperPage;
 constexpr int kForms = DialogIds::kFormsPage;
+constexpr size_t kFieldsOffset = 72, kPaperSizeField = 78, kFormNameOffset = 102;
+constexpr int16_t kLedger = 4;  // the spooler's paper number of Ledger
 
 // Chooses the item of a combo box with that text, as the user picks it.
 Action ChooseItem(int id, const char16_t* text) {
@@ -296,6 +298,46 @@ TEST_F(SecondPrinterTest, TheFirstPrintersChoicesGoWithTheUnitsTheSecondLacks) {
   const std::string job = Job(twoSided);
   EXPECT_EQ(job.find("OPTIONALOUTBIN"), std::string::npos) << "the job asks for a bin of the missing accessory";
   EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos);
+}
+
+// ---- A paper chosen by its form's name ----
+
+// NT applications choose a paper by the form's name alone: DM_FORMNAME with
+// DM_PAPERSIZE clear. A form the printer offers prints on that paper; one
+// it does not offer is refused as its paper number is, with the same word.
+TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
+  const Bytes own = Properties(DocumentSheet(kFinishing, {}));
+  auto byName = [&](const std::u16string& name) {
+    Bytes dm = own;
+    PutDword(dm, kFieldsOffset, (Dword(dm, kFieldsOffset) | DM_FORMNAME) & ~static_cast<uint32_t>(DM_PAPERSIZE));
+    PutWord(dm, kPaperSizeField, 0);
+    for (size_t c = 0; c < 32; ++c) PutWord(dm, kFormNameOffset + 2 * c, c < name.size() ? name[c] : 0);
+    return dm;
+  };
+  auto byNumber = [&](int16_t paper) {
+    Bytes dm = own;
+    PutDword(dm, kFieldsOffset, (Dword(dm, kFieldsOffset) | DM_PAPERSIZE) & ~static_cast<uint32_t>(DM_FORMNAME));
+    PutWord(dm, kPaperSizeField, static_cast<uint16_t>(paper));
+    return dm;
+  };
+
+  // A4 by name: taken, printed on A4 (PCL 5e's page size 26).
+  const Bytes a4 = byName(u"A4");
+  std::u16string reason;
+  EXPECT_TRUE(Query(a4, &reason)) << qvtest::Narrow(reason);
+  const Bytes taken = Properties(a4);
+  EXPECT_EQ(Short(taken, kPaperSizeField), DMPAPER_A4);
+  EXPECT_EQ(taken, Convert(a4));
+  EXPECT_NE(Job(a4).find("\x1b&l26A"), std::string::npos) << "the job is not on A4";
+
+  // Ledger, which the printer does not offer: refused by name as by number.
+  std::u16string byNumberReason, byNameReason;
+  ASSERT_FALSE(Query(byNumber(kLedger), &byNumberReason));
+  EXPECT_FALSE(Query(byName(u"Ledger"), &byNameReason));
+  EXPECT_EQ(qvtest::Narrow(byNameReason), qvtest::Narrow(byNumberReason));
+  EXPECT_EQ(qvtest::Narrow(byNameReason), "Paper size not supported on the device");
+  // What the driver makes of it is a paper it offers.
+  EXPECT_TRUE(Query(Properties(byName(u"Ledger")), &reason)) << qvtest::Narrow(reason);
 }
 
 // ---- A paper type the forms take away ----
