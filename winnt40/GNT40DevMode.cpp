@@ -1406,6 +1406,28 @@ void GNT40DevMode::ApplyCollatePolicy() {
   uint8_t* dm = Buffer();
   const int version = PA::GetWord(dm, DM_OFFSET(dmSpecVersion));
   if (version < 778 || PA::GetWord(dm, DM_OFFSET(dmSize)) < PA::kPublicSize || !IsCurrentVersion(version)) return;
+  const uint32_t fieldsBefore = PA::GetFields(dm) & DM_COLLATE;
+  const int16_t collateBefore = Short(dm, DM_OFFSET(dmCollate));
+  ApplyCollatePolicyToFields();
+  if ((PA::GetFields(dm) & DM_COLLATE) == fieldsBefore && Short(dm, DM_OFFSET(dmCollate)) == collateBefore) return;
+  // The settings follow the public record the policy changed, and the
+  // DEVMODE is written from them: one handed out with a collation its
+  // settings do not hold (settings whose collation entry was lost) would
+  // not convert to itself.
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  if (SV::Find(settings, GFeatureIds::kCollate) == nullptr) {
+    MPersistentObject* job = SV::Find(settings, GFeatureIds::kDocumentSettings);
+    const int32_t id = GFeatureIds::kCollate;
+    (job != nullptr ? job : settings)->AddChild(new GValueAttribute(int16_t{0}, &id));
+  }
+  SV::Set(settings, GFeatureIds::kCollate,
+          (PA::GetFields(dm) & DM_COLLATE) != 0 && Short(dm, DM_OFFSET(dmCollate)) == DMCOLLATE_TRUE ? 1 : 0);
+  SetSettings(nullptr);
+}
+
+void GNT40DevMode::ApplyCollatePolicyToFields() {
+  uint8_t* dm = Buffer();
   if (CollatesCopies(Configuration())) {
     if ((PA::GetFields(dm) & DM_COLLATE) != 0) {
       const int16_t collate = Short(dm, DM_OFFSET(dmCollate));

@@ -66,6 +66,9 @@ class GNT40DevMode : public GDevMode {
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
   virtual void ApplyCollatePolicy();
+  // The policy on the public record alone (ApplyCollatePolicy then lets the
+  // settings follow).
+  void ApplyCollatePolicyToFields();
   virtual int GetSpecVersion() = 0;
   virtual int GetDriverVersion() { return 24; }
   // 1 valid, 0 invalid; *badFields gets the dmFields bits of the rejected
