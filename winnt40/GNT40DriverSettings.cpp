@@ -246,6 +246,14 @@ std::vector<uint8_t> GNT40DriverSettings::StoredOptionsBytes() {
   return bytes;
 }
 
+GAttributeComposite* GNT40DriverSettings::DefaultsWithStoredGroups() {
+  GAttributeComposite* defaults = CreateDefaultSettings();
+  if (defaults == nullptr) return nullptr;
+  for (const int32_t id : {kInstallableOptions, kDriverPreferences, kExtensionRegistryGroup})
+    PutGroup(defaults, LoadSettingsGroup(&id));
+  return defaults;
+}
+
 GAttributeComposite* GNT40DriverSettings::DefaultsWithInstalledOptions() {
   GAttributeComposite* defaults = CreateDefaultSettings();
   const int32_t id = kInstallableOptions;
@@ -354,21 +362,30 @@ GAttributeComposite* GNT40DriverSettings::WithStoredGroups(const GAttributeCompo
   const int32_t preferencesId = kDriverPreferences;
   const int32_t registryId = kExtensionRegistryGroup;
 
-  GAttributeComposite* options = LoadSettingsGroup(&optionsId);
-  if (options != nullptr && applyOptions) ApplyDocumentSettings(options);
-
   const GAttributeComposite* current = settings != nullptr ? settings : GetDevModeSettings();
   GAttributeComposite* copy = CompositeCopy(current, current != nullptr ? current->FeatureId() : kSettingsRoot);
+  if (copy == nullptr) return nullptr;
+  GAttributeComposite* options = LoadSettingsGroup(&optionsId);
   GAttributeComposite* preferences = LoadSettingsGroup(&preferencesId);
   GAttributeComposite* registry = LoadSettingsGroup(&registryId);
-  const bool complete = copy != nullptr && options != nullptr && preferences != nullptr && registry != nullptr;
-  if (!complete) {
+  // A group the printer's data does not hold readably (never stored, or
+  // left by an older driver in a form this one does not read) is the
+  // model's default group: it costs that group, never the others the
+  // printer keeps.
+  if (options == nullptr || preferences == nullptr || registry == nullptr) {
+    std::unique_ptr<GAttributeComposite> defaults(CreateDefaultSettings());
+    if (options == nullptr) options = CompositeCopy(DirectChild(defaults.get(), optionsId), optionsId);
+    if (preferences == nullptr) preferences = CompositeCopy(DirectChild(defaults.get(), preferencesId), preferencesId);
+    if (registry == nullptr) registry = CompositeCopy(DirectChild(defaults.get(), registryId), registryId);
+  }
+  if (options == nullptr || preferences == nullptr || registry == nullptr) {
     delete copy;
     delete options;
     delete preferences;
     delete registry;
     return nullptr;
   }
+  if (applyOptions) ApplyDocumentSettings(options);
   PutGroup(copy, options);
   if (perUser_ != 0) MergeUserWatermarks(preferences);
   PutGroup(copy, preferences);

@@ -105,6 +105,11 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // installable options in place of the model's, so that a lost or damaged
   // DEVMODE does not take the units the printer has installed with it.
   GAttributeComposite* DefaultsWithInstalledOptions();
+  // The driver's default settings (owned by the caller) with every group
+  // the printer keeps readably (installable options, preferences, the
+  // extension registry) in place of the model's: the document settings
+  // start over, what the administrator set stays.
+  GAttributeComposite* DefaultsWithStoredGroups();
   // Puts the printer's stored installable options back into settings (in
   // place of their own group) and applies them to the device model: what the
   // device sheet last set holds over what an update from the configuration
