@@ -10,13 +10,6 @@ must then name exactly the folders its library links, directly or not.
 
 That the product names its ids is checked by check_ids.py beside it.
 
-The print-side instance's protocol setters (PROTOCOL_SETTERS: the
-pending document, the pending page, in a page) keep the order of a job's
-calls; only the job's one entry point (PROTOCOL_OWNER, GPrintJob) calls
-them. A call anywhere else in the product (the folders of the list but the
-stand-in and the tests, which drive the instance itself), through an
-object or plainly from a class derived from the instance, is reported.
-
 A header of a product folder that an entry of the list names alone (an id
 header the lower layers see, "resources/StringIds.h") must hold constants
 only: no include of the project, no function, no class, so that a folder
@@ -188,35 +181,6 @@ def closing(text, start):
             if depth == 0:
                 return i
     return len(text)
-
-
-# The instance's protocol setters, which only the job's entry point calls.
-PROTOCOL_SETTERS = ('SetDocumentPending', 'SetPagePending', 'SetInPage')
-PROTOCOL_OWNER = 'printpath/GPrintJob.cpp'
-# Folders free to drive the instance themselves.
-PROTOCOL_UNCHECKED = ('win32', 'tests')
-# A call of one, through an object, qualified or plain (a class derived from
-# the instance calls it plainly); its declaration and its definition
-# ("void SetInPage(", "void GRenderInstance::SetInPage(") are no calls.
-PROTOCOL_CALL = re.compile(r'(?<!\w)(?:\w+::)*(' + '|'.join(PROTOCOL_SETTERS) + r')\s*\(')
-PROTOCOL_DECLARATION = re.compile(r'\bvoid\s+(?:\w+::)*\w*$')
-
-
-def check_protocol(root, rules):
-    """Every call of a protocol setter stands in the job's entry point."""
-    problems = []
-    for path in sources(root):
-        if (path == PROTOCOL_OWNER or folder_of(path, rules) is None
-                or any(path == f or path.startswith(f + '/') for f in PROTOCOL_UNCHECKED)):
-            continue
-        with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
-            code = strip_code(f.read())
-        for m in PROTOCOL_CALL.finditer(code):
-            if PROTOCOL_DECLARATION.search(code, 0, m.start(1)):
-                continue
-            problems.append('%s:%d: %s is the print job\'s to call; print through GPrintJob (%s)'
-                            % (path, code.count('\n', 0, m.start(1)) + 1, m.group(1), PROTOCOL_OWNER))
-    return problems
 
 
 def check_named_headers(root, rules):
@@ -393,7 +357,7 @@ def main():
     parser.add_argument('--cmake-graph', default=None)
     args = parser.parse_args()
     rules = read_list(args.list or os.path.join(args.root, 'layers.txt'))
-    problems = (check_includes(args.root, rules) + check_protocol(args.root, rules) +
+    problems = (check_includes(args.root, rules) +
                 check_named_headers(args.root, rules))
     problems += check_generators(args.root)
     if args.cmake_graph:

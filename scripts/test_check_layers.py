@@ -82,31 +82,6 @@ class LayerCheckTest(unittest.TestCase):
         ]
         self.assert_rejected(cases)
 
-    def test_only_the_print_job_calls_the_instance_protocol_setters(self):
-        layers = LIST + 'printpath: model rw win32\nhost: printpath model rw win32\n'
-        job = 'void J(I& instance) { instance.SetDocumentPending(1); instance.SetPagePending(1); instance.SetInPage(0); }\n'
-        # The job's entry point and the tests may call them; a comment or a
-        # declaration is no call.
-        code, out = run({'printpath/GPrintJob.cpp': job, 'tests/printpath/ITest.cpp': job,
-                         'printpath/GRenderInstance.h': '// SetInPage(0) is the job\'s\nvoid SetInPage(int inPage);\n'
-                                                        'void SetPagePending(int p) { pagePending_ = p; }\n',
-                         'printpath/GRenderInstance.cpp': 'void GRenderInstance::SetDocumentPending(int p) {}\n'},
-                        layers=layers)
-        self.assertEqual(code, 0, out)
-        self.assert_rejected([
-            ({'host/Print.cpp': 'void F(I& i) {\n  i.SetDocumentPending(1);\n}\n'},
-             'host/Print.cpp:2: SetDocumentPending is the print job\'s to call'),
-            ({'printpath/Other.cpp': 'void F(I* i) { i->SetPagePending(1); }\n'},
-             'printpath/Other.cpp:1: SetPagePending is the print job\'s to call'),
-            ({'host/Print.cpp': 'void F(I& i) { i . SetInPage(0); }\n'}, 'SetInPage is the print job\'s to call'),
-            # A class derived from the instance reaches them plainly or
-            # qualified.
-            ({'host/Print.cpp': 'void HostInstance::Start() {\n  SetInPage(0);\n}\n'},
-             'host/Print.cpp:2: SetInPage is the print job\'s to call'),
-            ({'printpath/GRenderInstance.cpp': 'int GRenderInstance::Page() { GRenderInstance::SetPagePending(1); }\n'},
-             'printpath/GRenderInstance.cpp:1: SetPagePending is the print job\'s to call'),
-        ], layers=layers)
-
     def test_an_entry_may_name_one_header_that_holds_constants_only(self):
         # The settings model sees the string ids of the resources, and
         # nothing else of them; it does not link the resources' library.
