@@ -81,7 +81,7 @@ class GSheetBridge {
   // Builds the GUIData, collects the pages and hands them to the host (or
   // runs a sheet of its own without one). The number of pages, or 0 or a
   // negative value when nothing could be built.
-  virtual int16_t OpenSheet(SheetRequest* request, int16_t mode) = 0;
+  virtual int16_t OpenSheet(SheetRequest* request, int16_t modeId) = 0;
   // Releases the pages and the GUIData; 0.
   virtual int16_t CloseSheet(SheetRequest* request) = 0;
   // Lets every UI provider take the configuration into the settings; the

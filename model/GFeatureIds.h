@@ -478,5 +478,11 @@ inline constexpr int32_t kWatermarkNewTipReason = 0x4000005F;
 inline constexpr int32_t kWatermarkEditAvailability = 0x400000E2;
 inline constexpr int32_t kConfigureTipAvailability = 0x400000F9;
 inline constexpr int32_t kConfigureTipReason = 0x400000FA;
+// The keys (low and high half) under which the UI state holds the pages'
+// shared states: the quick sets' and the watermark editor's.
+inline constexpr int32_t kQuickSetStateKeyLow = 0x4000006A;
+inline constexpr int32_t kQuickSetStateKeyHigh = 0x4000006B;
+inline constexpr int32_t kWatermarkEditStateKeyLow = 0x4000006E;
+inline constexpr int32_t kWatermarkEditStateKeyHigh = 0x4000006D;
 
 }  // namespace GFeatureIds

@@ -146,7 +146,8 @@ GMedia* GPageMediaRules::MediumForPaperSize(int16_t paperId, uint16_t xResolutio
 GMedia* GPageMediaRules::MediumForPaper(int16_t paperId) const {
   MPersistentObject* job = instance_.Group(kDocumentSettings);
   int32_t orientation = 0, x = 0, y = 0;
-  const bool known = GSettingQuery::NumberAt(job, kOrientation, &orientation) &&
+  // The orientation is the page's, as it asked for it.
+  const bool known = instance_.PageNumber(job, kOrientation, &orientation) &&
                      GSettingQuery::NumberAt(job, kXResolution, &x) && GSettingQuery::NumberAt(job, kYResolution, &y);
   const bool custom = paperId >= GPaperIds::kFirstCustomPaper && paperId <= GPaperIds::kLastCustomPaper;
   if (!known && !custom) return nullptr;

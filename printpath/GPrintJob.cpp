@@ -3,12 +3,7 @@
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextStringGraphic.h"
-#include "model/GAttributeComposite.h"
-#include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
-#include "model/GFeatureIds.h"
-#include "model/GSettingQuery.h"
-#include "model/GValueAttribute.h"
 #include "printpath/GDocumentBreak.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
@@ -41,14 +36,7 @@ int16_t GPrintJob::StartDocument() {
 
 int16_t GPrintJob::BeginPage(const GPageRequest& request) {
   if (status_ != 0) return status_;
-  MPersistentObject* job = GSettingQuery::Find(instance_.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
-  if (auto* paper = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kPaperSize));
-      paper != nullptr && request.paperId != 0)
-    paper->SetValue(request.paperId);
-  if (auto* orientation = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(job, GFeatureIds::kOrientation));
-      orientation != nullptr && request.orientation >= 0)
-    orientation->SetValue(static_cast<int16_t>(request.orientation));
-  instance_.SetPagePending(1);
+  instance_.RequestPage(request);
   return 0;
 }
 

@@ -7,31 +7,25 @@
 // each page started by its first command and ended even when it draws
 // nothing, the blank back of a letterhead page after it, the break a
 // manual-duplex document needs before its end. Each page comes as a
-// request for its paper and orientation, and a text's face is keyed to the
-// job's font database before the text goes out: the front end neither
-// edits the job's settings between pages nor orders the document start
-// itself. The instance's protocol setters (the pending document, the
-// pending page, in a page) are this class's alone to call
-// (scripts/check_layers.py reports a call elsewhere in the product). The first failure ends the
-// job: the instance has aborted it where the print path failed
+// request for its paper and orientation, which its page start carries (the
+// job's settings are not edited between pages), and a text's face is keyed
+// to the job's font database before the text goes out: the front end
+// orders neither the pages' settings nor the document start itself. The
+// instance's protocol (the pending document, the pending page and its
+// request, in a page) is this class's alone: GRenderInstance keeps its
+// setters private and names this class its friend. The first failure ends
+// the job: the instance has aborted it where the print path failed
 // (GRenderInstance::SendToPrinter), and every verb after it sends nothing
 // and answers that failure.
 #pragma once
 
 #include <cstdint>
 
+#include "printpath/GPageRequest.h"
 #include "rw/RWWString.h"
 
 class GCommand;
 class GRenderInstance;
-
-// A page as its front end asks for it: its paper (a paper id; 0 keeps the
-// paper the job's settings name) and its orientation (degrees; negative
-// keeps the job's).
-struct GPageRequest {
-  int16_t paperId = 0;
-  int32_t orientation = -1;
-};
 
 class GPrintJob {
  public:
@@ -49,9 +43,9 @@ class GPrintJob {
   // start settles before its first command; 0 when it has started.
   int16_t StartDocument();
   // A new page on the paper and in the orientation requested, started by
-  // its first command: the request becomes the paper and orientation of the
-  // job's settings, where the page start and the page's medium (and, for
-  // the first page, the document start) take them from.
+  // its first command: the page start (and, for the first page, the
+  // document start) carries the request over the job's settings, and the
+  // page's medium is made for it.
   int16_t BeginPage(const GPageRequest& request = GPageRequest());
   // Starts the pending page now (and the document before it), for a front
   // end that needs the page start's answer, or what it writes, before the

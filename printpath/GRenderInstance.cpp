@@ -190,6 +190,7 @@ int GRenderInstance::SelectClip(int fillRule, int mode) {
 
 int16_t GRenderInstance::BeginJob() {
   ResetJobFlags();
+  pageRequest_ = GPageRequest();
   graphics_.ResetValues();
   MPersistentObject* job = Group(kDocumentSettings);
   // The rendering and font choices are options of the job, wherever the
@@ -427,8 +428,8 @@ GPageStart* GRenderInstance::CreatePageStart() {
   const int n = ++pageNumber_;
   MPersistentObject* job = Group(kDocumentSettings);
   GState* settings = StateFrom(Group(kPageSettings), &kPageState);
-  CopyInto(settings, job, kOrientation);
-  CopyInto(settings, job, kPaperSize);
+  CopyAsRequested(settings, job, kOrientation);
+  CopyAsRequested(settings, job, kPaperSize);
   CopyInto(settings, job, kResolution);
   CopyInto(settings, job, kDuplex);
 
@@ -457,6 +458,36 @@ GPageStart* GRenderInstance::CreatePageStart() {
     pageNeedsScaling_ = scale_ != GRealPair(1.0f, 1.0f) && scale_ != GRealPair(0.0f, 0.0f) ? 1 : 0;
   }
   return new GPageStart(settings);
+}
+
+// ---- The page's request ----
+
+// A request names a paper id and degrees; either may be left to the job's
+// settings. It replaces a value attribute's value (an orientation as the
+// attribute's 16 bits).
+void GRenderInstance::LayPageRequest(MPersistentObject* entry, int32_t id) const {
+  auto* value = dynamic_cast<GValueAttribute*>(entry);
+  if (value == nullptr) return;
+  if (id == kPaperSize && pageRequest_.paperId != 0) value->SetValue(pageRequest_.paperId);
+  if (id == kOrientation && pageRequest_.orientation >= 0)
+    value->SetValue(static_cast<int16_t>(pageRequest_.orientation));
+}
+
+void GRenderInstance::CopyAsRequested(GState* target, MPersistentObject* job, int32_t id) const {
+  MPersistentObject* entry = ChildWithId(job, id);
+  if (entry == nullptr || target == nullptr) return;
+  MPersistentObject* copy = entry->DeepCopy();
+  if (entry == GSettingQuery::Find(job, id)) LayPageRequest(copy, id);
+  target->AddChild(copy);
+}
+
+bool GRenderInstance::PageNumber(MPersistentObject* job, int32_t id, int32_t* out) const {
+  MPersistentObject* entry = GSettingQuery::Find(job, id);
+  if (!GSettingQuery::Number(entry, out)) return false;
+  if (dynamic_cast<GValueAttribute*>(entry) == nullptr) return true;
+  if (id == kPaperSize && pageRequest_.paperId != 0) *out = pageRequest_.paperId;
+  if (id == kOrientation && pageRequest_.orientation >= 0) *out = static_cast<int16_t>(pageRequest_.orientation);
+  return true;
 }
 
 GPageEnd* GRenderInstance::CreatePageEnd() {
@@ -511,6 +542,9 @@ GState* GRenderInstance::BuildJobState() {
   MPersistentObject* job = Group(kDocumentSettings);
   DistributeCopies(options, job, Group(kPageSettings), Group(kInstallableOptions));
   GState* state = StateFrom(job, &kJobSettings);
+  // The state holds copies of the job's entries in their places: the
+  // request goes where the job's values were.
+  for (int32_t id : {kPaperSize, kOrientation}) LayPageRequest(GSettingQuery::Find(state, id), id);
   if (MPersistentObject* edge = Group(kEdgeToEdge)) state->AddChild(edge->DeepCopy());
   state->AddChild(new GValueAttribute(static_cast<int16_t>(IsLocalPort() != 0 ? 1 : 3), &kPortKind));
   if (ValueIn(options, kScaleFromLargePaper, 0) == 1 && ValueIn(state, kFitToOtherSizeChoice, 0) == 0)

@@ -31,6 +31,7 @@
 #include "model/GShortPoint.h"
 #include "printpath/GJobContext.h"
 #include "printpath/GJobGate.h"
+#include "printpath/GPageRequest.h"
 #include "printpath/GRenderGraphicsState.h"
 #include "printpath/GWatermarkDescription.h"
 #include "rw/RWCString.h"
@@ -45,6 +46,7 @@ class GGraphicBundle;
 class GMedia;
 class GPageEnd;
 class GPageStart;
+class GPrintJob;
 class GState;
 
 class GRenderInstance : public virtual GDriverInstance, public GJobContext {
@@ -86,8 +88,9 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   // LuminanceGray; the data come from the printer configuration's 970 and
   // are loaded into the library; a missing or short entry gives luminance.
   virtual void SelectGrayConversion(uint8_t mode);
-  // Sends a document start for the pending document: 403 (and the job
-  // failed) when none is pending; otherwise the status of the send.
+  // Sends a document start for the pending document (GPrintJob makes one
+  // pending): 403 (and the job failed) when none is pending; otherwise the
+  // status of the send.
   virtual int16_t StartDocument();
   // The front end's check before a command is sent: it starts the document
   // when one is pending. Non-zero stops the send.
@@ -117,9 +120,13 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   // document name, the job text, the destination and BuildJobState.
   virtual GDocumentStart* CreateDocumentStart(const RWWString& documentName, const RWWString& destinationName);
   virtual GDocumentEnd* CreateDocumentEnd();
+  // The next page's start: the page settings with the job's orientation,
+  // paper, resolution and duplex (the paper and orientation as the page
+  // asked for them), its paper source and medium.
   virtual GPageStart* CreatePageStart();
   virtual GPageEnd* CreatePageEnd();
-  // The job's settings for a document start (a GState stamped 246).
+  // The job's settings for a document start (a GState stamped 246), with
+  // the paper and orientation the pages asked for so far.
   virtual GState* BuildJobState();
   // Copies requested, bounded by 1 and by the printer's copies limit; the
   // value goes to out and to the options, then DistributeCopies. The
@@ -245,11 +252,17 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   void SetDocumentName(const RWWString& name) { documentName_ = name; }
   const RWWString& GetJobName() const { return jobName_; }
   const RWCString& GetJobText() const { return jobText_; }
-  void SetDocumentPending(int pending) { documentPending_ = pending; }
   int IsDocumentStarted() const { return documentStarted_; }
-  void SetPagePending(int pending) { pagePending_ = pending; }
   int IsInPage() const { return inPage_; }
-  void SetInPage(int inPage) { inPage_ = inPage; }
+  // The paper and orientation the job's pages asked for so far (what a
+  // request names replaces what the one before it named); empty at the
+  // job's start.
+  const GPageRequest& GetPageRequest() const { return pageRequest_; }
+  // The paper (kPaperSize) or orientation (kOrientation) of the job's
+  // settings group as the pages asked for it: the job's value (the entry
+  // GSettingQuery::Find answers), replaced by the request when that entry
+  // is a value the request could name. False when the group has none.
+  bool PageNumber(MPersistentObject* job, int32_t id, int32_t* out) const;
   int GetJobStatus() const { return jobStatus_; }
   // The job's page whose spooled file or fonts did not come back, which
   // failed the job (status GStatusSpooledPageLost or
@@ -293,6 +306,24 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int IsLocalPort() const;
 
  private:
+  // The job's protocol, which keeps the order of a job's calls: GPrintJob
+  // alone makes the document pending, asks for a page and ends it.
+  friend class GPrintJob;
+  void SetDocumentPending(int pending) { documentPending_ = pending; }
+  // A new page pending, on the paper and in the orientation requested.
+  void RequestPage(const GPageRequest& request) {
+    pageRequest_ = request.Over(pageRequest_);
+    pagePending_ = 1;
+  }
+  void SetInPage(int inPage) { inPage_ = inPage; }
+  // The paper and orientation asked for, laid over a copy of the job's
+  // settings' entry (the one GSettingQuery::Find answers) with that id.
+  void LayPageRequest(MPersistentObject* entry, int32_t id) const;
+  // The job's direct entry with the id copied into the page start, with
+  // the request laid over it when it is the job's value of the paper or
+  // orientation.
+  void CopyAsRequested(GState* target, MPersistentObject* job, int32_t id) const;
+
   void ResetJobFlags();
   // Where commands are sent: the device model's root peripheral, whose
   // children are the page filters and the printer.
@@ -308,6 +339,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   int documentPending_ = 0;
   int documentStarted_ = 0;
   int pagePending_ = 0;
+  GPageRequest pageRequest_;
   int inPage_ = 0;
   int jobStatus_ = 0;
   uint32_t lostPage_ = 0;

@@ -54,6 +54,8 @@ class JobGenerator : public qvtest::RecordingPeripheral {
     portName = std::u16string(c->GetPortName().Data(), c->GetPortName().Length());
     jobText = c->GetJobText().Data();
     context = c->GetJobContext();
+    documentSheet = {GSettingQuery::NumberOr(c->GetSettings(), kPaperSize, -1),
+                     GSettingQuery::NumberOr(c->GetSettings(), kOrientation, -1)};
     return RecordingPeripheral::DocumentStart(c);
   }
   // Each page start's paper and orientation.
@@ -75,8 +77,22 @@ class JobGenerator : public qvtest::RecordingPeripheral {
   std::u16string documentName, portName;
   std::string jobText;
   GJobContext* context = nullptr;
+  std::pair<int32_t, int32_t> documentSheet{-1, -1};  // the document start's paper and orientation
   std::vector<std::pair<int32_t, int32_t>> sheets;
 };
+
+// The instance's protocol (the pending document, a page asked for, in a
+// page) is the print job's alone: nothing else reaches its setters.
+template <typename Instance>
+concept DrivesTheProtocol = requires(Instance& instance, const GPageRequest& request) {
+  instance.SetDocumentPending(1);
+} || requires(Instance& instance, const GPageRequest& request) {
+  instance.RequestPage(request);
+} || requires(Instance& instance) {
+  instance.SetInPage(0);
+};
+static_assert(!DrivesTheProtocol<GRenderInstance>);
+static_assert(!DrivesTheProtocol<qvtest::JobFrontEnd>);
 
 class PrintJobTest : public ::testing::Test {
  protected:
@@ -164,6 +180,32 @@ TEST_F(PrintJobTest, EachPageGoesOutOnThePaperAndInTheOrientationItRequests) {
   ASSERT_EQ(printJob.End(), 0);
   // A request that names nothing keeps what the page before asked for.
   EXPECT_EQ(generator->sheets, (std::vector<std::pair<int32_t, int32_t>>{{9, 90}, {1, 0}, {1, 0}}));
+}
+
+TEST_F(PrintJobTest, ThePageStartCarriesTheRequestAndTheJobsSettingsStayAsTheFrontEndMadeThem) {
+  GPageRequest a4Landscape;
+  a4Landscape.paperId = 9;
+  a4Landscape.orientation = 90;
+  GPrintJob printJob(instance);
+  ASSERT_EQ(printJob.Begin(RWWString(u"Doc"), RWWString(u"FILE.part")), 0);
+  ASSERT_EQ(printJob.BeginPage(a4Landscape), 0);
+  ASSERT_EQ(printJob.Draw(new GNoCommand), 0);
+  // The document start, made for the first page, carries its request too.
+  EXPECT_EQ(generator->documentSheet, (std::pair<int32_t, int32_t>{9, 90}));
+  ASSERT_EQ(printJob.EndPage(), 0);
+  ASSERT_EQ(printJob.End(), 0);
+  EXPECT_EQ(generator->sheets, (std::vector<std::pair<int32_t, int32_t>>{{9, 90}}));
+  EXPECT_EQ(GSettingQuery::NumberOr(job, kPaperSize, -1), 1);
+  EXPECT_EQ(GSettingQuery::NumberOr(job, kOrientation, -1), 0);
+
+  // The next job on the same settings starts from them, not from the
+  // request of the last job's last page.
+  GPrintJob next(instance);
+  ASSERT_EQ(next.Begin(RWWString(u"Doc"), RWWString(u"FILE.part")), 0);
+  ASSERT_EQ(Page(next, 1), 0);
+  ASSERT_EQ(next.End(), 0);
+  EXPECT_EQ(generator->documentSheet, (std::pair<int32_t, int32_t>{1, 0}));
+  EXPECT_EQ(generator->sheets.back(), (std::pair<int32_t, int32_t>{1, 0}));
 }
 
 TEST_F(PrintJobTest, ATextsFaceIsKeyedToTheJobsFontDatabaseAfterTheDocumentStarts) {

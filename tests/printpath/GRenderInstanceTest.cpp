@@ -35,6 +35,7 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GPeripheralComposite.h"
+#include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
 #include "printpath/filters/GScalePageFilter.h"
 #include "printpath/GRenderInstance.h"
@@ -190,16 +191,21 @@ class RenderInstanceTest : public ::testing::Test {
 
   // A whole job of the given pages through the instance: each page is
   // started by the first command sent into it.
-  int16_t RunJob(int pages) {
-    instance.BeginJob();
-    instance.SetDocumentName(RWWString(u"C:\\Reports\\q1 report.txt"));
-    instance.SetDocumentPending(1);
+  int16_t RunJob(int pages, const RWWString& documentName = RWWString(u"C:\\Reports\\q1 report.txt")) {
+    BeginPrintJob(documentName);
     for (int i = 0; i < pages; ++i) {
-      instance.SetPagePending(1);
+      printJob_->BeginPage();
       if (int16_t status = instance.Send(new GNoCommand)) return status;
       if (int16_t status = instance.SendToPrinter(instance.CreatePageEnd())) return status;
     }
     return instance.SendToPrinter(instance.CreateDocumentEnd());
+  }
+
+  // The job's protocol goes through the print job, as every front end's
+  // does: the job begun (the instance's BeginJob) and its document pending.
+  void BeginPrintJob(const RWWString& documentName = RWWString()) {
+    printJob_ = std::make_unique<GPrintJob>(instance);
+    ASSERT_EQ(printJob_->Begin(documentName, RWWString()), 0);
   }
 
   static int32_t ValueOf(MPersistentObject* root, int32_t id, int32_t fallback = -1) {
@@ -209,6 +215,7 @@ class RenderInstanceTest : public ::testing::Test {
   qvtest::ScopedUpwardServices services_;
   RenderTestFactory factory;
   RenderFrontEnd instance;
+  std::unique_ptr<GPrintJob> printJob_;  // the job begun last
   RenderTestGenerator* generator = nullptr;
   GPrinter* printer = nullptr;
   GConfiguration* configuration = nullptr;
@@ -492,8 +499,7 @@ TEST_F(RenderInstanceTest, NoOutputChannelFailsTheDocumentStartAndAbortsTheJob) 
   // No channel source is installed: the document start cannot have a
   // channel, which is reported, not printed into nothing.
   services_.Change([](GUpwardServices& s) { s.outputChannel = nullptr; });
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
+  BeginPrintJob();
   EXPECT_EQ(instance.StartDocument(), GStatusNoOutputChannel);
   EXPECT_EQ(instance.GetJobStatus(), GRenderInstance::kJobFailed);
   // The generator saw the failed start as an error (passed on unhandled)
@@ -513,8 +519,7 @@ TEST_F(RenderInstanceTest, AFailedPageBecomesOneAbortAndTheFirstStatus) {
 
 TEST_F(RenderInstanceTest, AFailedMemberOfACompositeStillAbortsTheJob) {
   qvtest::RecordingSource source;
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
+  BeginPrintJob();
   ASSERT_EQ(instance.StartDocument(), 0);
   generator->failing = "PassThrough";
   generator->failStatus = 42;
@@ -531,17 +536,15 @@ TEST_F(RenderInstanceTest, AFailedMemberOfACompositeStillAbortsTheJob) {
 
 TEST_F(RenderInstanceTest, ForcedPageStartsAPageThatDrawsNothing) {
   qvtest::RecordingSource source;
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
-  instance.SetPagePending(1);
+  BeginPrintJob();
+  ASSERT_EQ(printJob_->BeginPage(), 0);
   generator->scaling = 1;
   // Scaling is decided from the capability set: without one it stays off.
   EXPECT_EQ(instance.ForcePageStart(), 0);
   EXPECT_TRUE(generator->log.empty());
   capabilities->AddChild(new GValueAttribute(0, &kPrinterCapabilities));
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
-  instance.SetPagePending(1);
+  BeginPrintJob();
+  ASSERT_EQ(printJob_->BeginPage(), 0);
   EXPECT_EQ(instance.ForcePageStart(), 0);
   EXPECT_EQ(instance.SendToPrinter(instance.CreatePageEnd()), 0);
   const std::vector<std::string> expected = {"DocumentStart", "PageStart", "PageEnd"};
@@ -552,9 +555,8 @@ TEST_F(RenderInstanceTest, ThePageAsksThePrinterForItsScale) {
   qvtest::RecordingSource source;
   capabilities->AddChild(new GValueAttribute(0, &kPrinterCapabilities));
   generator->scale = GRealPair(0.5f, 0.5f);
-  instance.BeginJob();
+  BeginPrintJob();
   ASSERT_EQ(instance.IsScalingSupported(), 1);
-  instance.SetDocumentPending(1);
   ASSERT_EQ(instance.StartDocument(), 0);
   GCountedPtr start(instance.CreatePageStart());
   EXPECT_EQ(instance.GetScale(), GRealPair(0.5f, 0.5f));
@@ -589,9 +591,8 @@ TEST_F(RenderInstanceTest, ThePageAsksTheDeviceModelRootForItsScale) {
     capabilities->AddChild(new GValueAttribute(0, &kPrinterCapabilities));
     delete job->RemoveChildById(kScaleChoice);
     job->AddChild(new GValueAttribute(c.percent, &kScaleChoice));
-    instance.BeginJob();
+    BeginPrintJob();
     ASSERT_EQ(instance.IsScalingSupported(), 1);
-    instance.SetDocumentPending(1);
     ASSERT_EQ(instance.StartDocument(), 0);
     GCountedPtr start(instance.CreatePageStart());
     EXPECT_EQ(instance.GetScale(), c.scale);
@@ -729,8 +730,7 @@ TEST_F(RenderInstanceTest, ALetterheadPageAloneGetsABlankBack) {
   layout->AddChild(new GValueAttribute(1, &kNUpChoice));
   job->AddChild(layout);
   options->AddChild(new GStringAttribute(RWCString("Preprinted"), &kMediaType));
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
+  BeginPrintJob();
   ASSERT_EQ(instance.StartDocument(), 0);
   GPageStart* start = instance.CreatePageStart();
   EXPECT_EQ(ValueOf(start->GetSettings(), kDuplex), 2);
@@ -963,7 +963,7 @@ TEST_F(RenderInstanceTest, StoreJobNameFillsTheJobNameSettingAndTheDocumentStart
   RWCString stored;
   ASSERT_TRUE(GSettingQuery::TextAt(job, kJobName, &stored));
   EXPECT_EQ(std::string(stored.Data()), "MEMO.TXT");
-  EXPECT_EQ(RunJob(1), 0);
+  EXPECT_EQ(RunJob(1, RWWString(u"memo.txt")), 0);
   EXPECT_EQ(generator->jobText, "MEMO.TXT");
 }
 
@@ -1000,9 +1000,8 @@ TEST(RenderInstanceUtf8Test, EncodesUtf16WithSurrogatesAndReportsErrors) {
 TEST_F(RenderInstanceTest, PassThroughDataStartsThePageUnlessPostScriptSendsItDirectly) {
   qvtest::RecordingSource source;
   static const uint8_t bytes[] = {'%', '!', '\n'};
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
-  instance.SetPagePending(1);
+  BeginPrintJob();
+  ASSERT_EQ(printJob_->BeginPage(), 0);
   EXPECT_EQ(instance.SendPassThrough(bytes, 3, 788, 1, 0, 1), 0);
   const std::vector<std::string> started = {"DocumentStart", "PageStart", "PassThrough"};
   EXPECT_EQ(generator->log, started);
@@ -1013,10 +1012,9 @@ TEST_F(RenderInstanceTest, PassThroughDataStartsThePageUnlessPostScriptSendsItDi
   auto* postScript = new RenderTestGenerator(GRenderInstance::kPostScriptGenerator);
   delete printer->RemoveChild(generator);
   printer->AddChild(postScript);
-  instance.BeginJob();
+  BeginPrintJob();
   ASSERT_EQ(instance.IsPostScript(), 1);
-  instance.SetDocumentPending(1);
-  instance.SetPagePending(1);
+  ASSERT_EQ(printJob_->BeginPage(), 0);
   EXPECT_EQ(instance.SendPassThrough(bytes, 3, 768, 0, 0, 1), 0);
   EXPECT_EQ(postScript->log, std::vector<std::string>{"PassThrough"});
   EXPECT_FALSE(postScript->passThroughMarked);
@@ -1029,28 +1027,25 @@ TEST_F(RenderInstanceTest, PassThroughDataStartsThePageUnlessPostScriptSendsItDi
 
 // ---- Documents of a job, the job gate, large paper ----
 
-TEST_F(RenderInstanceTest, EachFurtherDocumentOfAJobCarriesItsCount) {
+TEST_F(RenderInstanceTest, EachJobsDocumentCarriesTheCountOfTheDocumentsBeforeIt) {
   qvtest::RecordingSource source;
-  auto runDocument = [&] {
-    instance.SetDocumentPending(1);
+  auto runJob = [&] {
+    BeginPrintJob();
     ASSERT_EQ(instance.StartDocument(), 0);
-    instance.SetPagePending(1);
+    ASSERT_EQ(printJob_->BeginPage(), 0);
     ASSERT_EQ(instance.Send(new GNoCommand), 0);
     ASSERT_EQ(instance.SendToPrinter(instance.CreatePageEnd()), 0);
     ASSERT_EQ(instance.SendToPrinter(instance.CreateDocumentEnd()), 0);
   };
-  instance.BeginJob();
-  runDocument();
-  runDocument();
-  runDocument();
-  EXPECT_EQ(instance.GetDocumentCount(), 3);
+  runJob();
+  EXPECT_EQ(instance.GetDocumentCount(), 1);
   // A new job counts from 0 again.
   instance.BeginJob();
   EXPECT_EQ(instance.GetDocumentCount(), 0);
-  runDocument();
+  runJob();
   // The first document of a job is 0 (the PostScript generator takes it as
-  // a job of its own), further documents of the same job 1, 2, ...
-  EXPECT_EQ(generator->documentCounts, (std::vector<int32_t>{0, 1, 2, 0}));
+  // a job of its own).
+  EXPECT_EQ(generator->documentCounts, (std::vector<int32_t>{0, 0}));
 }
 
 // A front-end hook that holds the job back with a status and counts what it
@@ -1088,8 +1083,7 @@ TEST_F(RenderInstanceTest, TheJobGateHoldsCommandsBackButLetsTheKeptOneThrough) 
   EXPECT_EQ(gate.Forward(1), 2);
   EXPECT_EQ(gate.Forward(1, 2, 3, 4), 10);
 
-  instance.BeginJob();
-  instance.SetDocumentPending(1);
+  BeginPrintJob();
   ASSERT_EQ(instance.StartDocument(), 0);
   hook->status = 9;
   EXPECT_EQ(instance.SendToPrinter(instance.CreatePageStart()), 9) << "held back: the hook's status";

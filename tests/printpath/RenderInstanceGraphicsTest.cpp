@@ -16,6 +16,7 @@
 #include "graphics/GFontDatabase.h"
 #include "graphics/GPathGraphic.h"
 #include "model/GGraphicBundle.h"
+#include "printpath/GPrintJob.h"
 #include "printpath/GRenderInstance.h"
 #include "printpath/GSpoolFonts.h"
 #include "support/DriverServerTestSupport.h"
@@ -118,7 +119,8 @@ TEST_F(RenderInstanceServerTest, TheDatabaseIsFoundUnderTheServersHandleOnceADoc
   GFontDatabase* database = instance->GetFontDatabase();
   ASSERT_NE(database, nullptr);
   EXPECT_EQ(GFontDatabase::FindForInstance(static_cast<uint32_t>(handle)), nullptr);
-  instance->SetDocumentPending(1);
+  GPrintJob printJob(*instance);
+  ASSERT_EQ(printJob.Begin(RWWString(), RWWString()), 0);
   instance->StartDocument();
   EXPECT_EQ(GFontDatabase::FindForInstance(static_cast<uint32_t>(handle)), database);
   EXPECT_EQ(database->GetInstance(), static_cast<uint32_t>(handle));

@@ -42,7 +42,7 @@ class GCPSOSUI : public GSheetBridge {
   // Frees the providers.
   ~GCPSOSUI() override;
 
-  int16_t OpenSheet(SheetRequest* request, int16_t mode) override;
+  int16_t OpenSheet(SheetRequest* request, int16_t modeId) override;
   int16_t CloseSheet(SheetRequest* request) override;
   int16_t ConfigToSettings(GUIData* data) override;
 

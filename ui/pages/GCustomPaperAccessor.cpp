@@ -280,7 +280,7 @@ void GCustomPaperAccessor::LoadCurrent(int16_t paperId) {
       record = new GCustomMediaSize(*saved);
     } else {
       record = new GCustomMediaSize(0, RWCString(""), GCustomMediaSize::kHundredthInch, 0, 0, &kCustomSizeTemplate);
-      SetSizeFromPaper(record, 1);
+      SetSizeFromPaper(record, GPaperIds::kLetter);
     }
   }
   if (record != nullptr) {

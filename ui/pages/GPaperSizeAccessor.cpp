@@ -220,7 +220,7 @@ int GPaperSizeAccessor::SetValue(int16_t a) {
         target = 22;
         break;
       case 44: {
-        const int16_t custom = FindCustomPaperForPaperId(43, session_);
+        const int16_t custom = FindCustomPaperForPaperId(GPaperIds::k16K, session_);
         target = custom != 0 ? custom : 43;
         break;
       }

@@ -5,6 +5,7 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GMedia.h"
+#include "model/GPaperIds.h"
 #include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GSettingsView.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace GFeatureIds;
 
-constexpr int16_t kPreviewLetter = 1;
+constexpr int16_t kPreviewLetter = GPaperIds::kLetter;
 
 }  // namespace
 

@@ -48,8 +48,8 @@ class GQuickSetAccessor : public GFeatureAccessor {
   static constexpr int kNameLimit = 40;
 
   // UI-state keys of the shared state (low and high half of its key).
-  static constexpr int32_t kStateKeyLow = 0x4000006A;
-  static constexpr int32_t kStateKeyHigh = 0x4000006B;
+  static constexpr int32_t kStateKeyLow = GFeatureIds::kQuickSetStateKeyLow;
+  static constexpr int32_t kStateKeyHigh = GFeatureIds::kQuickSetStateKeyHigh;
   // UI key: availability of the quick-set group (the rules publish it).
   static constexpr int32_t kGroupAvailability = GRuleKeys::kQuickSets.availability;
 

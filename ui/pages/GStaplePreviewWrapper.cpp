@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/GPaperIds.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GUISession.h"
 #include "ui/pages/GPreviewWrapper.h"
@@ -64,7 +65,7 @@ void GStaplePreviewWrapper::DrawPattern(HDC dc) {
   // The distance of two staples from the ends, scaled with the drawn page.
   int32_t letterW = 0;
   int32_t letterH = 0;
-  Staples()->GetPaperExtentFor(1, letterW, letterH);
+  Staples()->GetPaperExtentFor(GPaperIds::kLetter, letterW, letterH);
   const int32_t drawnW = a.right - a.left;
   const int32_t drawnH = a.bottom - a.top;
   const int32_t R = letterLike ? drawnH * 100 / std::max(1, letterH) : drawnW * 100 / std::max(1, letterW);

@@ -50,8 +50,8 @@ class GWatermarkAccessor : public GFeatureAccessor {
   static constexpr int32_t kNewTipAvailability = GFeatureIds::kWatermarkNewTipAvailability;
   static constexpr int32_t kNewTipReason = GFeatureIds::kWatermarkNewTipReason;
   static constexpr int32_t kEditAvailability = GFeatureIds::kWatermarkEditAvailability;
-  static constexpr int32_t kStateKeyLow = 0x4000006E;
-  static constexpr int32_t kStateKeyHigh = 0x4000006D;
+  static constexpr int32_t kStateKeyLow = GFeatureIds::kWatermarkEditStateKeyLow;
+  static constexpr int32_t kStateKeyHigh = GFeatureIds::kWatermarkEditStateKeyHigh;
 
   // String ids.
   static constexpr int kNoneText = StringIds::kNoWatermark;

@@ -42,6 +42,6 @@ bool AddResourceDialogs(const std::u16string& path, const IMAGE_RESOURCE_DIALOG*
 // AddResourceLibrary), with the cursor resources of the given ids; false
 // when there is no such entry.
 bool AddResourceBitmaps(const std::u16string& path, const IMAGE_RESOURCE_BITMAP* bitmaps, size_t count,
-                        const std::vector<UINT>& cursors = {});
+                        const std::vector<UINT>& cursorIds = {});
 
 }  // namespace w32host
