@@ -419,6 +419,79 @@ bool ReadHostFontFacts(const std::vector<uint8_t>& file, HostFontFacts& f) {
          hmtxLength >= 4ull * metrics + 2ull * (glyphs - metrics);
 }
 
+// The glyph's bytes within "glyf" by its glyph offsets: [from, to).
+bool HostGlyphPlace(const std::vector<uint8_t>& file, const HostFontFacts& f, uint32_t glyph, uint64_t& from,
+                    uint64_t& to) {
+  const auto size = static_cast<uint32_t>(file.size());
+  if (glyph >= f.glyphs) return false;
+  if (f.longOffsets) {
+    uint32_t a = 0, b = 0;
+    if (!GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph, a) ||
+        !GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph + 4, b))
+      return false;
+    from = a, to = b;
+  } else {
+    uint16_t a = 0, b = 0;
+    if (!GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph, a) ||
+        !GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph + 2, b))
+      return false;
+    from = 2ull * a, to = 2ull * b;
+  }
+  return from <= to && to <= f.glyfLength;
+}
+
+// Whether the glyph's bytes are whole as the printer reads them (it reads
+// the bytes, not FreeType's outline): none, or a simple glyph with at
+// least one contour, its contours' end points rising, its instructions,
+// flags (with their repeats) and coordinates within its bytes, or a
+// composite whose parts, each with its arguments and scale within its
+// bytes, are whole glyphs of the font, nested no deeper than the reader
+// follows. FreeType draws a part of bytes without contours as nothing,
+// where the printer reads on past the part's end.
+bool HostGlyphRecordWhole(const std::vector<uint8_t>& file, const HostFontFacts& f, uint32_t glyph, int depth) {
+  uint64_t from = 0, to = 0;
+  if (depth > GTTFontReader::kMaxComponentDepth || !HostGlyphPlace(file, f, glyph, from, to)) return false;
+  if (from == to) return true;
+  if (to - from < 10) return false;
+  const uint64_t end = f.glyfAt + to;
+  const auto u16 = [&](uint64_t at) { return static_cast<uint32_t>(static_cast<uint16_t>(S16(file, at))); };
+  const int32_t contours = S16(file, f.glyfAt + from);
+  uint64_t at = f.glyfAt + from + 10;
+  if (contours == 0) return false;
+  if (contours > 0) {
+    int64_t last = -1;
+    for (int32_t c = 0; c < contours; ++c, at += 2) {
+      if (at + 2 > end || static_cast<int64_t>(u16(at)) <= last) return false;
+      last = u16(at);
+    }
+    if (at + 2 > end) return false;
+    at += 2 + u16(at);
+    const auto points = static_cast<uint64_t>(last + 1);
+    uint64_t coordinates = 0;
+    for (uint64_t p = 0; p < points;) {
+      if (at >= end) return false;
+      const uint8_t flag = file[at++];
+      uint64_t repeat = 1;
+      if ((flag & 8) != 0) {
+        if (at >= end) return false;
+        repeat += file[at++];
+      }
+      if (p + repeat > points) return false;
+      coordinates += repeat * (((flag & 2) != 0 ? 1 : (flag & 16) != 0 ? 0 : 2) + ((flag & 4) != 0 ? 1 : (flag & 32) != 0 ? 0 : 2));
+      p += repeat;
+    }
+    return at + coordinates <= end;
+  }
+  for (;;) {
+    if (at + 4 > end) return false;
+    const uint32_t flags = u16(at), part = u16(at + 2);
+    at += 4 + ((flags & 1) != 0 ? 4 : 2);
+    at += (flags & 8) != 0 ? 2 : (flags & 0x40) != 0 ? 4 : (flags & 0x80) != 0 ? 8 : 0;
+    if (at > end || part == glyph || !HostGlyphRecordWhole(file, f, part, depth + 1)) return false;
+    if ((flags & 0x20) == 0) return true;
+  }
+}
+
 // Whether the glyph is one the printer can be given and draws where the
 // text puts it: FreeType loads it as an outline whose points lie within
 // the glyph's own box and the font's, its advance is no wider than the
@@ -439,22 +512,9 @@ bool HostGlyphSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT
   const int32_t bearing = glyph < f.metrics ? S16(file, f.hmtxAt + 4ull * glyph + 2)
                                             : S16(file, f.hmtxAt + 4ull * f.metrics + 2ull * (glyph - f.metrics));
   if (advance > f.widest || (letter && advance == 0)) return false;
-  // The glyph's bytes and the box its header gives.
+  // The glyph's bytes, whole, and the box its header gives.
   uint64_t from = 0, to = 0;
-  if (f.longOffsets) {
-    uint32_t a = 0, b = 0;
-    if (!GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph, a) ||
-        !GTTReadU32(file.data(), size, f.locaAt + 4ull * glyph + 4, b))
-      return false;
-    from = a, to = b;
-  } else {
-    uint16_t a = 0, b = 0;
-    if (!GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph, a) ||
-        !GTTReadU16(file.data(), size, f.locaAt + 2ull * glyph + 2, b))
-      return false;
-    from = 2ull * a, to = 2ull * b;
-  }
-  if (to < from || to > f.glyfLength) return false;
+  if (!HostGlyphPlace(file, f, glyph, from, to) || !HostGlyphRecordWhole(file, f, glyph, 0)) return false;
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || FT_Outline_Check(&face->glyph->outline) != 0)
     return false;
