@@ -1,6 +1,8 @@
 #include "host/PrintCommand.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +35,7 @@
 #include "model/GResourceMappingList.h"
 #include "model/GSettingQuery.h"
 #include "model/GStringAttribute.h"
+#include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "pdl/GPrintSide.h"
@@ -40,6 +43,7 @@
 #include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GFrontEndInstance.h"
+#include "rw/RWBinaryFile.h"
 #include "win32/CodePage.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"
@@ -176,6 +180,35 @@ bool ModelText(const std::string& utf8, std::string& out) {
   return lost == FALSE;
 }
 
+// Why a file could not be written, from the C library's error number.
+std::string WriteCause(int error) {
+  switch (error) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file would be larger than the system allows";
+    case EROFS: return "the file system is read-only";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOENT: return "its directory does not exist";
+    case EIO: return "an input/output error";
+    default: return error != 0 ? std::strerror(error) : "the write failed";
+  }
+}
+
+// The spool file (or other file of the platform) whose write failed the
+// job, with its place on the host and the cause; empty when no write
+// failed.
+std::string SpoolWriteFailure() {
+  std::string name;
+  int error = 0;
+  if (!RWBinaryFile::LastWriteFailure(&name, &error)) return std::string();
+  RWWString wide;
+  ToWideString(RWCString(name.c_str()), wide);
+  const std::u16string platformPath(wide.Data(), wide.Length());
+  const std::string host = w32host::HostPath(platformPath.c_str());
+  return "cannot write " + (host.empty() ? name : host) + ": " + WriteCause(error);
+}
+
 std::string NotInCodePage(const std::string& option, const std::string& text) {
   return option + " " + text + ": the text holds characters the printer's code page lacks";
 }
@@ -197,7 +230,7 @@ class HostFileChannel : public GOutputChannel {
   int16_t Open(const RWWString& documentName) override {
     if (GetState() != kClosed) return kNotAllowed;
     file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) return kFileFailed;
+    if (file_ == nullptr) return Failed();
     return GOutputChannel::Open(documentName);
   }
   int16_t Write(const uint8_t* bytes, uint32_t count, uint32_t* written) override {
@@ -206,7 +239,7 @@ class HostFileChannel : public GOutputChannel {
     const size_t taken = count == 0 ? 0 : std::fwrite(bytes, 1, count, file_);
     AddBytesWritten(static_cast<uint32_t>(taken));
     if (written != nullptr) *written = static_cast<uint32_t>(taken);
-    return taken == count ? kDone : kFileFailed;
+    return taken == count ? kDone : Failed();
   }
   int16_t Close() override {
     const int16_t status = GOutputChannel::Close();
@@ -223,12 +256,26 @@ class HostFileChannel : public GOutputChannel {
   // The file cannot be made, written or closed: a status of the host's own,
   // which no stage of the print path answers.
   static constexpr int16_t kFileFailed = 7401;
+  // The C library's error number of the last failure of a job's file
+  // (0: none since the job began).
+  static int& LastError() {
+    static int error = 0;
+    return error;
+  }
 
  private:
+  int16_t Failed() {
+    LastError() = errno;
+    return kFileFailed;
+  }
   bool CloseFile() {
     if (file_ == nullptr) return true;
-    const bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    std::fclose(file_);
+    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (!ok) LastError() = errno;
+    if (std::fclose(file_) != 0 && ok) {
+      LastError() = errno;
+      ok = false;
+    }
     file_ = nullptr;
     return ok;
   }
@@ -834,6 +881,8 @@ PrintStatus Print(const PrintRequest& request) {
   const JobLeftovers::Job leftovers(temporary,
                                     spoolDirectory.empty() ? std::string() : w32host::HostPath(spoolDirectory.c_str()),
                                     prefix);
+  RWBinaryFile::ForgetWriteFailure();
+  HostFileChannel::LastError() = 0;
   GPrintJob job(instance);
   static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
   JobRun run(job);
@@ -873,8 +922,10 @@ PrintStatus Print(const PrintRequest& request) {
   const int16_t status = job.End();
   if (status != 0 || instance.GetJobStatus() != 0) {
     std::remove(temporary.c_str());
-    // The job's file could not be written: a file error, as the help says.
-    if (status == HostFileChannel::kFileFailed) return fail(kFileError, "cannot write " + request.out);
+    // The job's file could not be written: a file error, as the help says,
+    // with its cause.
+    if (status == HostFileChannel::kFileFailed)
+      return fail(kFileError, "cannot write " + request.out + ": " + WriteCause(HostFileChannel::LastError()));
     std::string what = "the print path failed the job with status " + std::to_string(status);
     if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
     if (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost) {
@@ -884,6 +935,10 @@ PrintStatus Print(const PrintRequest& request) {
                           ? named + " did not come back from the file it was spooled to"
                           : "the fonts of " + named + " did not come back from the file they were spooled to");
     }
+    // A spool file that could not be written (a full disk, say) is what
+    // failed the job, whatever stage met it: a file error, which says which
+    // file and why.
+    if (const std::string failure = SpoolWriteFailure(); !failure.empty()) return fail(kFileError, what + ": " + failure);
     return fail(kFailed, what);
   }
   if (!instance.UnservedWatermarkFont().empty()) {
@@ -892,8 +947,9 @@ PrintStatus Print(const PrintRequest& request) {
                              instance.UnservedWatermarkFont() + "\"");
   }
   if (std::rename(temporary.c_str(), request.out.c_str()) != 0) {
+    const int error = errno;
     std::remove(temporary.c_str());
-    return fail(kFileError, "cannot write " + request.out);
+    return fail(kFileError, "cannot write " + request.out + ": " + WriteCause(error));
   }
   std::ostringstream report;
   const std::vector<std::string>& notices = run.notices();

@@ -1,7 +1,9 @@
 #include "rw/RWBinaryFile.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 #include "win32/File.h"
@@ -33,18 +35,61 @@ constexpr size_t kChunk = 4096;
 constexpr const char* kUpdateMode = "rb+";
 constexpr const char* kCreateMode = "wb+";
 
+struct WriteFailure {
+  std::mutex mutex;
+  bool noted = false;
+  std::string name;
+  int error = 0;
+};
+
+WriteFailure& LastFailure() {
+  static WriteFailure* failure = new WriteFailure;
+  return *failure;
+}
+
+// A mode that creates or changes the file.
+bool IsWriteMode(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
 }  // namespace
 
+void RWBinaryFile::NoteWriteFailure() const {
+  const int error = errno;
+  WriteFailure& failure = LastFailure();
+  std::lock_guard<std::mutex> guard(failure.mutex);
+  failure.noted = true;
+  failure.name = name_;
+  failure.error = error;
+}
+
+bool RWBinaryFile::LastWriteFailure(std::string* name, int* error) {
+  WriteFailure& failure = LastFailure();
+  std::lock_guard<std::mutex> guard(failure.mutex);
+  if (!failure.noted) return false;
+  if (name != nullptr) *name = failure.name;
+  if (error != nullptr) *error = failure.error;
+  return true;
+}
+
+void RWBinaryFile::ForgetWriteFailure() {
+  WriteFailure& failure = LastFailure();
+  std::lock_guard<std::mutex> guard(failure.mutex);
+  failure.noted = false;
+  failure.name.clear();
+  failure.error = 0;
+}
+
 RWBinaryFile::RWBinaryFile(const char* name, const char* mode) : name_(name ? name : "") {
+  // An existing file that cannot be opened for update is created: only
+  // the creation's failure is a failed write.
   if (mode) {
-    Open(mode);
-  } else if (!Open(kUpdateMode)) {
-    Open(kCreateMode);
+    if (!Open(mode) && IsWriteMode(mode)) NoteWriteFailure();
+  } else if (!Open(kUpdateMode) && !Open(kCreateMode)) {
+    NoteWriteFailure();
   }
 }
 
 RWBinaryFile::~RWBinaryFile() {
-  if (file_) std::fclose(file_);
+  if (file_ && std::fclose(file_) != 0 && IsWriteMode(mode_)) NoteWriteFailure();
 }
 
 bool RWBinaryFile::Open(const char* mode) {
@@ -73,7 +118,10 @@ bool RWBinaryFile::ReadBytes(void* bytes, size_t size) {
 
 bool RWBinaryFile::WriteBytes(const void* bytes, size_t size) {
   runEnd_ = -1;
-  return file_ && std::fwrite(bytes, size, 1, file_) == 1;
+  if (!file_) return false;
+  if (std::fwrite(bytes, size, 1, file_) == 1) return true;
+  NoteWriteFailure();
+  return false;
 }
 
 template <typename T>
@@ -103,7 +151,10 @@ bool RWBinaryFile::WriteArray(const T* values, size_t count) {
   while (done < count) {
     const size_t now = count - done < perChunk ? count - done : perChunk;
     for (size_t i = 0; i < now; ++i) Encode(values[done + i], chunk + i * sizeof(T));
-    if (std::fwrite(chunk, sizeof(T), now, file_) != now) return false;
+    if (std::fwrite(chunk, sizeof(T), now, file_) != now) {
+      NoteWriteFailure();
+      return false;
+    }
     done += now;
   }
   return true;
@@ -182,23 +233,33 @@ int32_t RWBinaryFile::CurrentOffset() const {
   return offset >= 0 && offset <= INT32_MAX ? static_cast<int32_t>(offset) : -1;
 }
 
+// A seek first writes what the stream holds: a seek that fails with the
+// stream's error set is a failed write.
+bool RWBinaryFile::Seek(long offset, int whence) {
+  if (!file_) return false;
+  if (std::fseek(file_, offset, whence) == 0) return true;
+  if (std::ferror(file_) != 0) NoteWriteFailure();
+  return false;
+}
+
 bool RWBinaryFile::SeekTo(int32_t offset) {
   runEnd_ = -1;
-  return file_ && std::fseek(file_, offset, SEEK_SET) == 0;
+  return Seek(offset, SEEK_SET);
 }
 
 bool RWBinaryFile::SeekToEnd() {
   runEnd_ = -1;
-  return file_ && std::fseek(file_, 0, SEEK_END) == 0;
+  return Seek(0, SEEK_END);
 }
 
 bool RWBinaryFile::WriteAtOffset(int32_t offset, const void* bytes, size_t count) {
   if (!file_ || offset < 0) return false;
-  if (runEnd_ != offset && std::fseek(file_, offset, SEEK_SET) != 0) {
+  if (runEnd_ != offset && !Seek(offset, SEEK_SET)) {
     runEnd_ = -1;
     return false;
   }
   if (count != 0 && std::fwrite(bytes, count, 1, file_) != 1) {
+    NoteWriteFailure();
     runEnd_ = -1;
     return false;
   }
@@ -206,7 +267,12 @@ bool RWBinaryFile::WriteAtOffset(int32_t offset, const void* bytes, size_t count
   return true;
 }
 
-bool RWBinaryFile::Flush() { return file_ && std::fflush(file_) == 0; }
+bool RWBinaryFile::Flush() {
+  if (!file_) return false;
+  if (std::fflush(file_) == 0) return true;
+  NoteWriteFailure();
+  return false;
+}
 
 bool RWBinaryFile::IsAtEnd() const { return !file_ || std::feof(file_) != 0; }
 
@@ -227,6 +293,7 @@ bool RWBinaryFile::Erase() {
   bool closed = true;
   if (file_) {
     closed = std::fclose(file_) == 0;
+    if (!closed && IsWriteMode(mode_)) NoteWriteFailure();
     file_ = nullptr;
   }
   if (!closed || crt::remove(name_.c_str()) != 0) return false;

@@ -107,7 +107,20 @@ class RWBinaryFile {
   // The stdio stream, null when closed (file errors carry it).
   std::FILE* Handle() const { return file_; }
 
+  // The last write of the process that failed — a file that could not be
+  // created, or bytes that could not be written, flushed or closed into
+  // it — with the name the file was opened by and the C library's error
+  // number (ENOSPC for a full disk), so that a caller that sees only a
+  // failed operation can say what stopped it. False when no write failed
+  // since ForgetWriteFailure.
+  static bool LastWriteFailure(std::string* name, int* error);
+  static void ForgetWriteFailure();
+
  private:
+  // Notes a failed write of this file with errno as it stands.
+  void NoteWriteFailure() const;
+  // fseek, noting a failure to write what the stream held.
+  bool Seek(long offset, int whence);
   // Opens name_ with mode and remembers the mode.
   bool Open(const char* mode);
   bool ReadBytes(void* bytes, size_t size);

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +350,68 @@ TEST(StoppedJob, WhatAKilledJobLeftTheNextCommandOnTheStateRemoves) {
   EXPECT_EQ(LeftFiles(run.prefix), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(part));
   EXPECT_FALSE(fs::exists(JobList()));
+}
+
+// A file the job cannot write fails it with a file error (exit status 4)
+// that names the file and the cause, rather than a bare status of the
+// print path.
+TEST(WriteFailure, AJobsOutputOnAFullDiskSaysTheDiskIsFull) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  // The job's temporary output points at /dev/full, where every write
+  // finds the disk full.
+  const fs::path out = HostSandbox::root / "full.prn";
+  const fs::path part = HostSandbox::root / "full.prn.part";
+  fs::remove(part);
+  std::error_code ec;
+  fs::create_symlink("/dev/full", part, ec);
+  if (ec) GTEST_SKIP() << "cannot point a file at /dev/full";
+  const qvtest::HostRun run = HostSandbox::Run(
+      {"--state", HostSandbox::state.string(), "print", "--sample", "--language", "pclxl", "--out", out.string()});
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_NE(run.err.find("cannot write " + out.string() + ": the disk is full"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// The spool files of reverse order meet a limit on the size of a file
+// (what a small disk does to the first file that outgrows it): the job
+// names the spool file and the cause.
+TEST(WriteFailure, ASpoolFileThatCannotBeWrittenIsNamedWithTheCause) {
+  ASSERT_EQ(HostSandbox::install.status, 0) << HostSandbox::install.err;
+  const fs::path pages = HostSandbox::root / "limited.txt";
+  {
+    std::ofstream file(pages);
+    for (int n = 1; n <= 30; ++n)
+      file << "page\ncolour 0 0 0\nbrush solid\ntext 90 420 Arial 96 " << n << "\nrectangle 72 72 40 40\n";
+  }
+  const fs::path out = HostSandbox::root / "limited.prn";
+  const fs::path err = HostSandbox::root / "limited.err";
+  std::vector<std::string> args = {QVHOST_FILE, "--state", HostSandbox::state.string(), "print", "--page",
+                                   pages.string(), "--language", "pcl5e", "--reverse", "--out", out.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A file may not grow past 2 KB; the write that would is refused
+    // (EFBIG) rather than the process ended.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    unsetenv("QVHOST_STATE");
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  const std::string text = ReadText(err);
+  ASSERT_TRUE(WIFEXITED(raw)) << text;
+  EXPECT_EQ(WEXITSTATUS(raw), 4) << text;
+  EXPECT_NE(text.find("cannot write " + SpoolDirectory().string() + "/"), std::string::npos) << text;
+  EXPECT_NE(text.find(": the file would be larger than the system allows"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -276,6 +279,50 @@ TEST_F(RWBinaryFileTest, WritesAtOffsetsLandWhereAskedWhateverCameBetween) {
   ASSERT_TRUE(file.SeekTo(2));
   ASSERT_TRUE(file.ReadChars(got, 2));
   EXPECT_EQ(std::string(got, 2), "CD");
+}
+
+// A write that fails is noted with the file's name and the C library's
+// cause, whichever step meets it: the file's creation, a write or flush
+// into a full disk (/dev/full answers ENOSPC), or the close.
+TEST_F(RWBinaryFileTest, AFailedWriteIsNotedWithTheFileAndItsCause) {
+  RWBinaryFile::ForgetWriteFailure();
+  std::string name;
+  int error = 0;
+  {
+    RWBinaryFile file(kPath);
+    ASSERT_TRUE(file.WriteInt(7));
+    ASSERT_TRUE(file.Flush());
+  }
+  EXPECT_FALSE(RWBinaryFile::LastWriteFailure(&name, &error)) << "nothing failed";
+
+  {
+    // Opened for reading only: a failed open is no failed write.
+    RWBinaryFile missing("C:\\Spool\\Missing.dat", "rb");
+  }
+  EXPECT_FALSE(RWBinaryFile::LastWriteFailure(&name, &error));
+  {
+    RWBinaryFile nowhere("C:\\NoSuchFolder\\Values.dat", "wb");
+  }
+  ASSERT_TRUE(RWBinaryFile::LastWriteFailure(&name, &error));
+  EXPECT_EQ(name, "C:\\NoSuchFolder\\Values.dat");
+  EXPECT_EQ(error, ENOENT);
+
+  const char* const kFull = "C:\\Spool\\Full.dat";
+  const std::string host = w32test::MapPath(u"C:\\Spool\\Full.dat");
+  if (symlink("/dev/full", host.c_str()) != 0) GTEST_SKIP() << "no /dev/full to point at";
+  RWBinaryFile::ForgetWriteFailure();
+  {
+    RWBinaryFile full(kFull, "wb");
+    ASSERT_NE(full.Handle(), nullptr);
+    const std::vector<int32_t> values(4096, 1);
+    const bool written = full.WriteInts(values.data(), values.size()) && full.Flush();
+    EXPECT_FALSE(written);
+  }
+  ASSERT_TRUE(RWBinaryFile::LastWriteFailure(&name, &error));
+  EXPECT_EQ(name, kFull);
+  EXPECT_EQ(error, ENOSPC);
+  RWBinaryFile::ForgetWriteFailure();
+  EXPECT_FALSE(RWBinaryFile::LastWriteFailure(&name, &error));
 }
 
 }  // namespace
