@@ -603,9 +603,8 @@ PageDescriptionOptions PageOptions(GRenderInstance& instance) {
   MPersistentObject* job = GSettingQuery::Find(instance.GetDocumentSettings(), GFeatureIds::kDocumentSettings);
   options.xResolution = GSettingQuery::NumberOr(job, GFeatureIds::kXResolution, 600);
   options.yResolution = GSettingQuery::NumberOr(job, GFeatureIds::kYResolution, options.xResolution);
-  // Read once, before any page: each page sent writes its own paper and
-  // orientation into the job's settings, and a page that names neither
-  // takes the job's, not those of a page before it.
+  // The job's own paper and orientation, read once: a page that names
+  // neither takes these, not those of a page before it.
   JobSheet own;
   own.paperId = static_cast<int16_t>(GSettingQuery::NumberOr(job, GFeatureIds::kPaperSize, instance.GetDefaultPaperId()));
   own.orientation = GSettingQuery::NumberOr(job, GFeatureIds::kOrientation, 0);
