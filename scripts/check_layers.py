@@ -650,8 +650,6 @@ OPEN_CIRCLES = [
     ('model/GRecord.h', 'model/GRecordComposite.h', 'model/GRecordProxy.h', 'model/MPersistentCompositeOnDisk.h',
      'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
     ('printpath/GPageMediaRules.h', 'printpath/GRenderInstance.h'),
-    ('rw/RWFactory.h', 'rw/RWHashTable.h', 'rw/RWMembers.h', 'rw/RWObjectCollection.h', 'rw/RWPersistence.h',
-     'rw/RWSlistCollectables.h'),
     ('ui/framework/GDuplexRule.h', 'ui/framework/GPagesPerSheetRule.h', 'ui/framework/GPaperSourceAccessor.h',
      'ui/framework/GPaperSourceRule.h', 'ui/framework/GRuleCatalogue.h'),
     ('ui/framework/GSettingsView.h', 'ui/framework/GUIRule.h', 'ui/framework/GUISession.h',
