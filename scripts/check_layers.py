@@ -642,7 +642,6 @@ OPEN_CIRCLES = [
      'driver/GDriverInstance.h', 'driver/GDriverInstanceAccess.h', 'driver/MassStorageFonts.h',
      'driver/NumberedValueStore.h', 'driver/osfactry.h'),
     ('driver/GUIServices.h', 'driver/GUpwardServices.h'),
-    ('graphics/GFontDatabase.h', 'graphics/GFontFace.h', 'graphics/GTTFontPool.h', 'graphics/GTTFontReader.h'),
     ('model/GAttribute.h', 'model/GCountedPtr.h', 'model/GCountedPtrVector.h', 'model/GStoredChildren.h',
      'model/MChildSearch.h', 'model/MPersistentComposite.h', 'model/MPersistentIterator.h',
      'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
