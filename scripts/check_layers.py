@@ -637,7 +637,6 @@ NOT_PRODUCT = ('tests', 'bench')
 # on any other circle, and on an entry that is no longer a circle (or has
 # shrunk), so that the list only shrinks.
 OPEN_CIRCLES = [
-    ('config/GNRAProvider.h', 'config/GNRAUpdateSession.h'),
     ('driver/ExtensionValues.h', 'driver/GCompactSettingsCodec.h', 'driver/GDriverExtension.h',
      'driver/GDriverInstance.h', 'driver/GDriverInstanceAccess.h', 'driver/MassStorageFonts.h',
      'driver/NumberedValueStore.h', 'driver/osfactry.h'),
