@@ -86,7 +86,7 @@ int GNRAProvider::SupportsServices(int services) {
 
 GProviderSession* GNRAProvider::CreateSession(GDriverInstance* instance, const RWCString& registeredName, int,
                                               const RWWString& portName) {
-  return new (std::nothrow) GNRAUpdateSession(this, registeredName, instance, portName);
+  return new (std::nothrow) GNRAUpdateSession(this, this, registeredName, instance, portName);
 }
 
 // ---- Agent contact ----

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "config/GNRAAgentLink.h"
 #include "config/GProvider.h"
 #include "model/GAttributeComposite.h"
 #include "rw/RWMembers.h"
@@ -20,7 +21,7 @@
 
 constexpr RWClassID GNRAProviderClassId = 957;
 
-class GNRAProvider : public GProvider {
+class GNRAProvider : public GProvider, public GNRAAgentLink {
  public:
   // Agent unknown, both lists empty.
   GNRAProvider();
@@ -65,9 +66,9 @@ class GNRAProvider : public GProvider {
   // known; the calling thread waits for the answer. 1 when the agent
   // answered 0; 0 when it answered anything else, cannot be found, or its
   // window no longer exists.
-  int SendAgentRequest(int code);
+  int SendAgentRequest(int code) override;
   // Forgets the agent, so that the next contact looks it up again. 1.
-  int ForgetAgent();
+  int ForgetAgent() override;
 
   HWND GetAgentWindow() const { return agentWindow_; }
   UINT GetAgentMessage() const { return agentMessage_; }

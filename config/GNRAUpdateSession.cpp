@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "config/GNRAProvider.h"
+#include "config/GNRAAgentLink.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"
 #include "model/GFeatureIds.h"
@@ -112,9 +112,9 @@ const GNRAUpdateSession::Row GNRAUpdateSession::kHandlers[] = {
 
 // ---- Construction ----
 
-GNRAUpdateSession::GNRAUpdateSession(GNRAProvider* provider, const RWCString& registeredName,
+GNRAUpdateSession::GNRAUpdateSession(GProvider* provider, GNRAAgentLink* agent, const RWCString& registeredName,
                                      GDriverInstance* instance, const RWWString& portName)
-    : GProviderSession(provider, instance, portName), nraProvider_(provider), registeredName_(registeredName) {
+    : GProviderSession(provider, instance, portName), agent_(agent), registeredName_(registeredName) {
   if (instance != nullptr) printerName_ = instance->GetPrinterName();
   if (!printerName_.IsEmpty()) {
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, kSessionAccess};
@@ -231,10 +231,10 @@ int GNRAUpdateSession::SetUpdateRequest(DWORD value) { return WriteDword(u"Qvrdb
 
 int GNRAUpdateSession::WakeAgent() {
   int woken = 0;
-  if (SetUpdateRequest(1) && nraProvider_ != nullptr)
-    woken = nraProvider_->SendAgentRequest(6) && nraProvider_->SendAgentRequest(1) ? 1 : 0;
+  if (SetUpdateRequest(1) && agent_ != nullptr)
+    woken = agent_->SendAgentRequest(6) && agent_->SendAgentRequest(1) ? 1 : 0;
   if (!woken) SetUpdateRequest(0);
-  if (nraProvider_ != nullptr) nraProvider_->ForgetAgent();
+  if (agent_ != nullptr) agent_->ForgetAgent();
   return woken;
 }
 

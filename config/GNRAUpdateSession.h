@@ -22,7 +22,7 @@
 #include "win32/Types.h"
 
 class GAttributeComposite;
-class GNRAProvider;
+class GNRAAgentLink;
 class GPaperHandlingDevice;
 
 class GNRAUpdateSession : public GProviderSession {
@@ -51,8 +51,9 @@ class GNRAUpdateSession : public GProviderSession {
   // Opens the instance's printer with every right and announces the agent
   // name, clearing the update request; the printer's MODEL_NAME becomes the
   // reported model when it can be read.
-  GNRAUpdateSession(GNRAProvider* provider, const RWCString& registeredName, GDriverInstance* instance,
-                    const RWWString& portName);
+  // The provider that makes the session reaches the agent for it (agent).
+  GNRAUpdateSession(GProvider* provider, GNRAAgentLink* agent, const RWCString& registeredName,
+                    GDriverInstance* instance, const RWWString& portName);
   ~GNRAUpdateSession() override;
   GNRAUpdateSession(const GNRAUpdateSession&) = delete;
   GNRAUpdateSession& operator=(const GNRAUpdateSession&) = delete;
@@ -140,7 +141,7 @@ class GNRAUpdateSession : public GProviderSession {
   // options and installed flags (steps 1 to 3 of pass 1).
   void DetectDevices(MPersistentObject* devices);
 
-  GNRAProvider* nraProvider_;
+  GNRAAgentLink* agent_;
   HANDLE printer_ = nullptr;
   RWWString printerName_;
   RWCString registeredName_;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "driver/osfactry.h"
-#include "graphics/GFontDatabase.h"
+#include "graphics/GFontFaceKeys.h"
 #include "graphics/GTextString.h"
 #include "model/MStoredMembers.h"
 
@@ -51,11 +51,11 @@ int32_t FaceAngleToStored(const GAngle& angle) { return static_cast<int32_t>(ang
 
 }  // namespace
 
-GFontFace::GFontFace() : key_(GFontDatabase::NextUniqueId()) {}
+GFontFace::GFontFace() : key_(GNextFontFaceKey()) {}
 
 GFontFace::GFontFace(int32_t sourceValue, const GFontMetrics& metrics, const GFontDownloadExtras& extras)
     : sourceValue_(sourceValue),
-      key_(GFontDatabase::NextUniqueId()),
+      key_(GNextFontFaceKey()),
       metrics_(metrics),
       extras_(extras),
       widthSource_(NewFaceWidthSource()) {}

@@ -8,6 +8,7 @@
 
 #include "graphics/GFontDatabase.h"
 #include "graphics/GFontFace.h"
+#include "graphics/GFontFaceKeys.h"
 #include "graphics/GTTFontPool.h"
 #include "model/GStringConversion.h"
 #include "rw/RWBinaryFile.h"
@@ -16,10 +17,6 @@
 #include "win32/File.h"
 
 namespace {
-
-// Key 0 stands for "no face" in a stored handle, so the counter starts at 1
-// and skips 0 when it wraps.
-std::atomic<uint32_t> g_nextFaceKey{1};
 
 // The live databases, the newest last: a key names the newest database
 // made or moved under it, and the one before it again when that one goes.
@@ -120,10 +117,7 @@ GFontDatabase* GFontDatabase::FindForInstance(uint32_t instance) {
   return nullptr;
 }
 
-uint32_t GFontDatabase::NextUniqueId() {
-  uint32_t key = g_nextFaceKey.fetch_add(1);
-  return key != 0 ? key : g_nextFaceKey.fetch_add(1);
-}
+uint32_t GFontDatabase::NextUniqueId() { return GNextFontFaceKey(); }
 
 template <typename Out>
 int GFontDatabase::SaveParts(Out& out) {

@@ -1,7 +1,6 @@
 #include "model/GErrorCommand.h"
 
 #include "model/GAttribute.h"
-#include "model/GPeripheral.h"
 #include "model/MStoredMembers.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWPersistence.h"
@@ -37,9 +36,8 @@ int GErrorCommand::Matches(const MPersistentObject* other) const {
 
 GCommand* GErrorCommand::GetFailedCommand() const { return CommandOf(failed_); }
 
-int16_t GErrorCommand::Dispatch(GPeripheral* peripheral) {
-  return peripheral != nullptr ? peripheral->Error(this) : kNoReceiver;
-}
+// Dispatch is defined beside the peripheral (model/GPeripheral.cpp), which
+// makes the error commands it dispatches.
 
 // ---- Persistence ----
 

@@ -666,6 +666,13 @@ int16_t GPeripheral::JobAbort(GJobAbort*) {
 }
 
 int16_t GPeripheral::Error(GErrorCommand*) { return 0; }
+
+// The error command is the peripheral's own report of a command that
+// failed: the peripheral makes it, and its dispatch comes back here.
+int16_t GErrorCommand::Dispatch(GPeripheral* peripheral) {
+  return peripheral != nullptr ? peripheral->Error(this) : kNoReceiver;
+}
+
 int16_t GPeripheral::PassThrough(GPassThroughCommand*) { return 0; }
 int16_t GPeripheral::DownloadHeader(GDownloadHeaderCommand*) { return 0; }
 int16_t GPeripheral::ReservedCommand1(MPersistentObject*) { return 0; }

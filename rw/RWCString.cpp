@@ -5,6 +5,7 @@
 
 #include "rw/RWBinaryFile.h"
 #include "rw/RWError.h"
+#include "rw/RWStringBlockImp.h"
 #include "rw/RWVirtualStream.h"
 #include "win32/CRuntime.h"
 
@@ -180,3 +181,7 @@ void RWCString::RestoreFrom(RWVirtualInStream& stream) {
   if (n) fresh.Block()->length = n;
   *this = fresh;
 }
+
+// The block machinery of the narrow string.
+template class RWStringBlock<RWCStringTraits>;
+template class RWStringBlockView<RWCStringTraits>;

@@ -12,11 +12,9 @@
 #include <cstdint>
 
 #include "rw/RWCollectable.h"
+#include "rw/RWFactoryCalls.h"
 #include "rw/RWHashTable.h"
 #include "rw/RWStringID.h"
-
-// Creates a new default-constructed object of one class.
-typedef RWCollectable* (*RWUserCreator)();
 
 // The entry found by class id: hash is the id, equal when the ids are.
 class RWFactoryIdEntry final : public RWCollectable {
@@ -89,27 +87,3 @@ class RWFactory {
  private:
   RWSet entries_;
 };
-
-// Registers the class with the factory, making the factory when there is
-// none. A second registration of an id or string id is ignored.
-void RWFactoryAddClass(RWUserCreator create, RWClassID id, const RWStringID& stringId);
-// Registers a class without a string id of its own under "No_RWStringID".
-void RWFactoryAddClassId(RWUserCreator create, RWClassID id);
-// Each removes one entry; when the factory is left empty it is destroyed
-// and the collections' small-block cache is released.
-void RWFactoryRemoveClassId(RWClassID id);
-void RWFactoryRemoveStringId(const RWStringID& stringId);
-
-// A new object of the registered class (the caller owns it), or null when
-// the class is not registered.
-RWCollectable* RWFactoryCreate(RWClassID id);
-RWCollectable* RWFactoryCreateByStringId(const RWStringID& stringId);
-// The registered string id, or "NoID" when the class or the factory does
-// not exist.
-RWStringID RWFactoryStringIdOf(RWClassID id);
-// The registered class id, or 0x8000 when the string is not registered or
-// there is no factory.
-RWClassID RWFactoryClassIdOf(const RWStringID& stringId);
-// Whether the factory exists now (it is made by the first registration and
-// destroyed with its last entry).
-bool RWFactoryExists();

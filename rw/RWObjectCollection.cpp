@@ -1,10 +1,10 @@
 #include "rw/RWObjectCollection.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "rw/RWBinaryFile.h"
 #include "rw/RWError.h"
-#include "rw/RWHashTable.h"
 #include "rw/RWMembers.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWReadTable.h"
@@ -34,9 +34,9 @@ RWClassID RWObjectCollection::ClassId() const { return RWObjectCollectionClassId
 void RWObjectCollection::RemoveAndDeleteAll() {
   // Collect the elements by identity first, so that an object held more
   // than once is deleted once.
-  RWIdentitySet distinct(Count() / 4);
-  ApplyToEach([](RWCollectable* element, void* set) { static_cast<RWIdentitySet*>(set)->Add(element); }, &distinct);
-  distinct.RemoveAndDeleteAll();
+  std::unordered_set<RWCollectable*> deleted;
+  for (RWCollectable* element : Snapshot(*this))
+    if (element != nullptr && deleted.insert(element).second) delete element;
   RemoveAll();
 }
 

@@ -3,7 +3,7 @@
 #include "rw/RWBinaryFile.h"
 #include "rw/RWCString.h"
 #include "rw/RWError.h"
-#include "rw/RWFactory.h"
+#include "rw/RWFactoryCalls.h"
 #include "rw/RWReadTable.h"
 #include "rw/RWStoreTable.h"
 #include "rw/RWStringID.h"

@@ -10,6 +10,7 @@
 #include "rw/RWCString.h"
 #include "rw/RWError.h"
 #include "rw/RWGrowCapacity.h"
+#include "rw/RWStringBlockImp.h"
 #include "rw/RWVirtualStream.h"
 #include "win32/CRuntime.h"
 
@@ -405,3 +406,7 @@ std::ostream& RWWString::WriteTo(std::ostream& stream) const {
   if (left) padding();
   return stream;
 }
+
+// The block machinery of the wide string.
+template class RWStringBlock<RWWStringTraits>;
+template class RWStringBlockView<RWWStringTraits>;

@@ -14,15 +14,17 @@ A header of a product folder that an entry of the list names alone (an id
 header the lower layers see, "resources/StringIds.h") must hold constants
 only: no include of the project, no function, no class, so that a folder
 that sees it needs nothing of the folder's library.
-Within the generators (GENERATORS, pdl/) it checks two more things. A
-language's folder (pdl/pcl5e, pdl/pclxl, pdl/postscript) includes its own
-headers and the shared ones beside it, never another language's. And the
-parts include one another in one direction only: a part is a header with
-the sources that implement it (its own-named source, or a source that
-defines members of its class), a part includes another when one of its
-files does, and a circle of parts is reported with the includes that close
-it. Each generator's parts stand in floors (output, state, drawers, job and
-page, the shell on top); a circle means a lower floor reaches a higher one.
+Within the generators (GENERATORS, pdl/) a language's folder (pdl/pcl5e,
+pdl/pclxl, pdl/postscript) includes its own headers and the shared ones
+beside it, never another language's.
+
+Across the product (every folder but tests/ and bench/) the parts include
+one another in one direction only: a part is a header with the sources that
+implement it (its own-named source, or a source that defines members of its
+class in the same folder), a part includes another when one of its files
+does, and a circle of parts is reported with the includes that close it. A
+circle still open is listed (OPEN_CIRCLES) and tolerated; an entry that no
+longer is a circle is reported too, so that the list only shrinks.
 Prints every violation and exits 1 when there is one, else 0.
 """
 import argparse
@@ -208,16 +210,54 @@ def check_named_headers(root, rules):
     return problems
 
 
-# The generators' folder: its language folders, and the folder whose parts
-# may form no include circle.
+# The generators' folder and its language folders.
 GENERATORS = 'pdl'
 LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
+# Folders outside the product, whose parts the circle check leaves alone.
+NOT_PRODUCT = ('tests', 'bench')
+# Include circles of the project's tree still open: each the set of parts
+# that reach one another. The check tolerates a circle listed here; it fails
+# on any other circle, and on an entry that is no longer a circle (or has
+# shrunk), so that the list only shrinks.
+OPEN_CIRCLES = [
+    ('driver/ExtensionValues.h', 'driver/GCompactSettingsCodec.h', 'driver/GDriverExtension.h',
+     'driver/GDriverInstance.h', 'driver/GDriverInstanceAccess.h', 'driver/MassStorageFonts.h',
+     'driver/NumberedValueStore.h', 'driver/osfactry.h'),
+    ('driver/GUIServices.h', 'driver/GUpwardServices.h'),
+    ('model/GAttribute.h', 'model/GCountedPtr.h', 'model/GCountedPtrVector.h', 'model/GStoredChildren.h',
+     'model/MChildSearch.h', 'model/MPersistentComposite.h', 'model/MPersistentIterator.h',
+     'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
+    ('model/GRecord.h', 'model/GRecordComposite.h', 'model/GRecordProxy.h', 'model/MPersistentCompositeOnDisk.h',
+     'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
+    ('printpath/GPageMediaRules.h', 'printpath/GRenderInstance.h'),
+    ('ui/framework/GDuplexRule.h', 'ui/framework/GPagesPerSheetRule.h', 'ui/framework/GPaperSourceAccessor.h',
+     'ui/framework/GPaperSourceRule.h', 'ui/framework/GRuleCatalogue.h'),
+    ('ui/framework/GSettingsView.h', 'ui/framework/GUIRule.h', 'ui/framework/GUISession.h',
+     'ui/framework/UIResources.h'),
+    ('ui/pages/GAddFontDimmWrapper.h', 'ui/pages/GFontDimmsDialogWrapper.h'),
+    ('ui/pages/GCustomPaperAccessor.h', 'ui/pages/GPaperSizeAccessor.h', 'ui/pages/GPaperSizeWrapper.h'),
+    ('ui/pages/GQuickSetAccessor.h', 'ui/pages/GQuickSetWrapper.h'),
+    ('winnt40/GNT40DocumentEventHost.h', 'winnt40/nt40qddi.h'),
+    ('winnt40/GNT40DriverSettings.h', 'winnt40/GNT40PrinterDevMode.h'),
+]
+
+
+def header_path(include):
+    """The path under the root of a header included by this name."""
+    first, _, rest = include.partition('/')
+    if first in HEADER_ROOT and rest:
+        return HEADER_ROOT[first] + '/' + rest
+    return include
 
 
 def part_of(path, includes, texts):
-    """The part a file of the generators belongs to: a header is its own
-    part; a source belongs to the header of its name, else to the included
-    header whose class it defines most members of, else to itself."""
+    """The part a file of the product belongs to: a header is its own part;
+    a source belongs to the header of its name, else to the included header
+    of its own folder whose class it defines most members of (a definition
+    starts a line: "void GState::Draw(", "GState::GState("), else to itself.
+    Naming a class's members (its ids, its constants, its static calls)
+    makes a source no part of that class, and no source implements a class
+    of another folder."""
     stem, suffix = os.path.splitext(path)
     if suffix in ('.h', '.hpp'):
         return path
@@ -226,35 +266,52 @@ def part_of(path, includes, texts):
             return stem + s
     best, most = None, 0
     for include in includes:
-        if include not in texts:
+        if include not in texts or os.path.dirname(include) != os.path.dirname(path):
             continue
         name = os.path.splitext(os.path.basename(include))[0]
-        count = len(re.findall(r'\b' + re.escape(name) + r'::', texts[path]))
+        count = len(re.findall(r'^(?:[^\s#/][^;{}()]*\s[*&]?)?' + re.escape(name) + r'::~?\w+\s*\(',
+                               texts[path], re.M))
         if count > most:
             best, most = include, count
     return best or path
 
 
 def check_generators(root):
-    """Language folders that include one another, and include circles among
-    the generators' parts."""
+    """Language folders of the generators that include one another."""
+    problems = []
+    for path in sources(root):
+        own = next((l for l in LANGUAGES if path.startswith(l + '/')), None)
+        if own is None:
+            continue
+        with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
+            lines = f.read().split('\n')
+        for number, line in enumerate(lines, 1):
+            m = INCLUDE.match(line)
+            if not m or m.group(1) != '"':
+                continue
+            other = next((l for l in LANGUAGES if m.group(2).startswith(l + '/')), None)
+            if other is not None and other != own:
+                problems.append('%s:%d: %s may not include "%s" (another language)' % (path, number, own, m.group(2)))
+    return problems
+
+
+def check_circles(root, open_circles=()):
+    """Include circles among the product's parts, but those still listed
+    open; and listed circles that are closed no longer."""
     problems = []
     texts, includes = {}, {}
     for path in sources(root):
-        if path.startswith(GENERATORS + '/'):
+        if path.split('/', 1)[0] not in NOT_PRODUCT:
             with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
                 texts[path] = f.read()
     for path, text in texts.items():
         includes[path] = []
         for number, line in enumerate(text.split('\n'), 1):
             m = INCLUDE.match(line)
-            if m and m.group(1) == '"' and m.group(2).startswith(GENERATORS + '/'):
-                includes[path].append((m.group(2), number))
-        own = next((l for l in LANGUAGES if path.startswith(l + '/')), None)
-        for include, number in includes[path]:
-            other = next((l for l in LANGUAGES if include.startswith(l + '/')), None)
-            if own is not None and other is not None and other != own:
-                problems.append('%s:%d: %s may not include "%s" (another language)' % (path, number, own, include))
+            if m and m.group(1) == '"':
+                target = header_path(m.group(2))
+                if target in texts:
+                    includes[path].append((target, number))
     parts = {p: part_of(p, [i for i, _ in includes[p]], texts) for p in texts}
     # part -> {included part: (file, line) of the first include}
     edges = {}
@@ -264,17 +321,28 @@ def check_generators(root):
             target = parts.get(include, include)
             if target != parts[path]:
                 edges[parts[path]].setdefault(target, (path, number))
-    for circle in circles(edges):
+    listed = {frozenset(c) for c in open_circles}
+    seen = set()
+    for component, circle in circles(edges):
+        if frozenset(component) in listed:
+            seen.add(frozenset(component))
+            continue
         steps = ['%s:%d includes %s' % (edges[a][b][0], edges[a][b][1], b)
                  for a, b in zip(circle, circle[1:] + circle[:1])]
-        problems.append('%s: the parts %s include one another in a circle (%s)'
-                        % (circle[0], ' -> '.join(circle + circle[:1]), '; '.join(steps)))
+        problems.append('%s: the parts %s include one another in a circle (%s)%s'
+                        % (circle[0], ' -> '.join(circle + circle[:1]), '; '.join(steps),
+                           '' if len(component) == len(circle) else
+                           '; all of %s reach one another' % ' '.join(sorted(component))))
+    for entry in open_circles:
+        if frozenset(entry) not in seen:
+            problems.append('%s: listed as an open include circle, but the parts %s no longer form one; '
+                            'take the entry off the list' % (sorted(entry)[0], ' '.join(sorted(entry))))
     return problems
 
 
 def circles(edges):
-    """One circle (a list of nodes) for each set of nodes that reach one
-    another (Tarjan's strongly connected components)."""
+    """For each set of nodes that reach one another (Tarjan's strongly
+    connected components), the set and one circle (a list of nodes) in it."""
     index, low, stack, on, found = {}, {}, [], set(), []
 
     def visit(v):
@@ -296,7 +364,7 @@ def circles(edges):
                 if w == v:
                     break
             if len(component) > 1:
-                found.append(shortest_circle(sorted(component)[0], set(component), edges))
+                found.append((sorted(component), shortest_circle(sorted(component)[0], set(component), edges)))
 
     for v in sorted(edges):
         if v not in index:
@@ -359,7 +427,10 @@ def main():
     rules = read_list(args.list or os.path.join(args.root, 'layers.txt'))
     problems = (check_includes(args.root, rules) +
                 check_named_headers(args.root, rules))
-    problems += check_generators(args.root)
+    # The open circles are the project's own: a tree elsewhere (the
+    # self-test's) has none.
+    own_tree = os.path.realpath(args.root) == os.path.realpath(here)
+    problems += check_generators(args.root) + check_circles(args.root, OPEN_CIRCLES if own_tree else ())
     if args.cmake_graph:
         problems += check_cmake(args.cmake_graph, rules)
     for p in problems:

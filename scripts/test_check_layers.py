@@ -137,6 +137,66 @@ class LayerCheckTest(unittest.TestCase):
              'pdl/pclxl/GXl.cpp:1: pdl/pclxl may not include "pdl/pcl5e/GState.h" (another language)'),
         ], floors, layers=layers)
 
+    def test_circles_are_found_in_every_product_folder_and_listed_ones_tolerated(self):
+        layers = LIST + 'driver: model rw win32\nmodule: driver model rw win32\n'
+        tree = {
+            'model/B.h': '\n',
+            'model/GStore.h': '#include "model/B.h"\n',
+            'model/GStore.cpp': '#include "model/GStore.h"\n',
+            'model/GRecord.h': '#include "model/GStore.h"\n',
+            'driver/GIds.h': 'struct GIds { static constexpr int kA = 1; };\n',
+            'driver/GTable.h': '#include "driver/GIds.h"\n',
+            # A source that names the ids but defines none of their class's
+            # members is no part of the ids' header (else the ids would
+            # reach the table and the hooks, and close circles).
+            'driver/GUse.cpp': '#include "driver/GIds.h"\n#include "driver/GTable.h"\nint Use() { return GIds::kA; }\n',
+            # Nor is a source of another folder, whatever it defines.
+            'module/Hooks.h': '#include "driver/GIds.h"\n',
+            'module/Exports.cpp': ('#include "driver/GIds.h"\n#include "module/Hooks.h"\n'
+                                   'int Entry() { return GIds::kA + GIds::kA; }\nvoid GIds::Hook() {}\n'),
+            # Tests are not the product: their circles are theirs.
+            'tests/support/A.h': '#include "support/B.h"\n',
+            'tests/support/B.cpp': '#include "support/A.h"\n',
+            'tests/support/B.h': '\n',
+        }
+        code, out = run(tree, layers=layers)
+        self.assertEqual(code, 0, out)
+        closing = {'model/GStore.cpp': '#include "model/GStore.h"\n#include "model/GRecord.h"\n'}
+        self.assert_rejected([
+            (closing,
+             'model/GRecord.h: the parts model/GRecord.h -> model/GStore.h -> model/GRecord.h include one another in '
+             'a circle (model/GRecord.h:1 includes model/GStore.h; model/GStore.cpp:2 includes model/GRecord.h)'),
+            # a definition at the start of a line makes the source a part
+            # of the class's header
+            ({'driver/GUse.cpp': '#include "driver/GIds.h"\n#include "driver/GTable.h"\nvoid GIds::Use() {}\n'},
+             'the parts driver/GIds.h -> driver/GTable.h -> driver/GIds.h include one another'),
+        ], tree, layers=layers)
+
+        sys.path.insert(0, os.path.dirname(CHECK))
+        import check_layers
+        listed = [('model/GRecord.h', 'model/GStore.h')]
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in dict(tree, **closing).items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), 'w') as f:
+                    f.write(text)
+            # A listed circle is tolerated; another is not, nor a listed
+            # entry that is no circle (any more).
+            self.assertEqual(check_layers.check_circles(root, listed), [])
+            self.assertEqual(check_layers.check_circles(root, listed + [('model/B.h', 'model/GStore.h')]),
+                             ['model/B.h: listed as an open include circle, but the parts model/B.h model/GStore.h '
+                              'no longer form one; take the entry off the list'])
+            found = check_layers.check_circles(root, [])
+            self.assertEqual(len(found), 1, found)
+            self.assertIn('model/GRecord.h -> model/GStore.h -> model/GRecord.h', found[0])
+            # A circle that shrinks or grows no longer matches its entry.
+            with open(os.path.join(root, 'model/B.h'), 'w') as f:
+                f.write('#include "model/GRecord.h"\n')
+            found = check_layers.check_circles(root, listed)
+            self.assertEqual(len(found), 2, found)
+            self.assertIn('the parts model/B.h -> model/GRecord.h -> model/GStore.h -> model/B.h', found[0])
+            self.assertIn('model/GRecord.h: listed as an open include circle', found[1])
+
     def test_the_list_must_match_what_each_library_links(self):
         # model lists rw and win32, but its library links rw only (and rw
         # nothing of the project).

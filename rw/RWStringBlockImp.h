@@ -1,17 +1,23 @@
-#include "rw/RWStringBlock.h"
+// The definitions of RWStringBlock and RWStringBlockView. Only the sources
+// of the two strings include this: each instantiates the templates with its
+// own traits (rw/RWCString.cpp the narrow string, rw/RWWString.cpp the wide
+// one), so that each string's block state lives in the library once, and
+// the block machinery needs neither string's header.
+#pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
-#include "rw/RWCString.h"
 #include "rw/RWCollectable.h"
 #include "rw/RWError.h"
-#include "rw/RWWString.h"
+#include "rw/RWStringBlock.h"
+#include "win32/Types.h"
 
-namespace {
+namespace rw_string_block {
 
 // The per-type state. Each is a variable template over the character type,
 // so the narrow and the wide string each have their own.
@@ -62,7 +68,7 @@ void MapChars(Char* p, size_t n, Map map) {
   for (size_t i = 0; i < n; ++i) p[i] = static_cast<Char>(map(p[i]));
 }
 
-uint32_t BlockRotl5(uint32_t h) { return (h << 5) | (h >> 27); }
+inline uint32_t BlockRotl5(uint32_t h) { return (h << 5) | (h >> 27); }
 
 // True when [chars, chars + count) and [text, text + length) do not meet.
 template <typename Char>
@@ -72,15 +78,15 @@ bool OutsideText(const Char* chars, size_t count, const Char* text, size_t lengt
   return a + count * sizeof(Char) <= t || a >= t + length * sizeof(Char);
 }
 
-}  // namespace
+}  // namespace rw_string_block
 
 // ---- Blocks ----
 
 template <typename Traits>
 auto RWStringBlock<Traits>::NewBlock(size_t capacity, size_t length) -> Char* {
   if (capacity == 0 && length == 0) {
-    RWCountedRefIncrement(g_empty<Char>.header.refs, g_lock<Char>);
-    return g_empty<Char>.text;
+    RWCountedRefIncrement(rw_string_block::g_empty<Char>.header.refs, rw_string_block::g_lock<Char>);
+    return rw_string_block::g_empty<Char>.text;
   }
   if (capacity > kMaxLength) throw std::bad_alloc();
   void* memory = ::operator new(sizeof(Header) + (capacity + 1) * sizeof(Char));
@@ -92,10 +98,10 @@ auto RWStringBlock<Traits>::NewBlock(size_t capacity, size_t length) -> Char* {
 template <typename Traits>
 void RWStringBlock<Traits>::Release(Char* data) {
   Header* block = reinterpret_cast<Header*>(data) - 1;
-  if (RWCountedRefDecrement(block->refs, g_lock<Char>) == 0) {
+  if (RWCountedRefDecrement(block->refs, rw_string_block::g_lock<Char>) == 0) {
     // The empty block never gets here: its permanent hold keeps it above 0
     // (and it is not the heap's to free, should a count ever go wrong).
-    if (block == &g_empty<Char>.header) return;
+    if (block == &rw_string_block::g_empty<Char>.header) return;
     block->~Header();
     ::operator delete(block);
   }
@@ -124,8 +130,8 @@ auto RWStringBlock<Traits>::Dummy() -> Char& {
 
 template <typename Traits>
 size_t RWStringBlock<Traits>::RoundCapacity(size_t n) {
-  size_t initial = g_initialCapacity<Char>.load(std::memory_order_relaxed);
-  size_t increment = std::max<size_t>(g_resizeIncrement<Char>.load(std::memory_order_relaxed), 1);
+  size_t initial = rw_string_block::g_initialCapacity<Char>.load(std::memory_order_relaxed);
+  size_t increment = std::max<size_t>(rw_string_block::g_resizeIncrement<Char>.load(std::memory_order_relaxed), 1);
   if (n <= initial) return initial;
   size_t steps = (n - initial) / increment + ((n - initial) % increment != 0);
   if (n > kMaxLength || steps > (kMaxLength - initial) / increment) {
@@ -137,27 +143,27 @@ size_t RWStringBlock<Traits>::RoundCapacity(size_t n) {
 
 template <typename Traits>
 size_t RWStringBlock<Traits>::SetInitialCapacity(size_t n) {
-  return g_initialCapacity<Char>.exchange(n);
+  return rw_string_block::g_initialCapacity<Char>.exchange(n);
 }
 
 template <typename Traits>
 size_t RWStringBlock<Traits>::SetResizeIncrement(size_t n) {
-  return g_resizeIncrement<Char>.exchange(n);
+  return rw_string_block::g_resizeIncrement<Char>.exchange(n);
 }
 
 template <typename Traits>
 size_t RWStringBlock<Traits>::SetMaxWaste(size_t n) {
-  return g_maxWaste<Char>.exchange(n);
+  return rw_string_block::g_maxWaste<Char>.exchange(n);
 }
 
 template <typename Traits>
 size_t RWStringBlock<Traits>::ResizeIncrement() {
-  return g_resizeIncrement<Char>.load(std::memory_order_relaxed);
+  return rw_string_block::g_resizeIncrement<Char>.load(std::memory_order_relaxed);
 }
 
 template <typename Traits>
 size_t RWStringBlock<Traits>::MaxWaste() {
-  return g_maxWaste<Char>.load(std::memory_order_relaxed);
+  return rw_string_block::g_maxWaste<Char>.load(std::memory_order_relaxed);
 }
 
 // ---- Construction, assignment, destruction ----
@@ -169,19 +175,19 @@ template <typename Traits>
 RWStringBlock<Traits>::RWStringBlock(const Char* text) {
   size_t n = Traits::TextLength(text);
   data_ = NewBlock(n, n);
-  CopyChars(data_, text, n);
+  rw_string_block::CopyChars(data_, text, n);
 }
 
 template <typename Traits>
 RWStringBlock<Traits>::RWStringBlock(const Char* chars, size_t count) {
   if (!chars) count = 0;
   data_ = NewBlock(count, count);
-  CopyChars(data_, chars, count);
+  rw_string_block::CopyChars(data_, chars, count);
 }
 
 template <typename Traits>
 RWStringBlock<Traits>::RWStringBlock(Char c) {
-  data_ = NewBlock(std::max<size_t>(g_initialCapacity<Char>.load(std::memory_order_relaxed), 1), 1);
+  data_ = NewBlock(std::max<size_t>(rw_string_block::g_initialCapacity<Char>.load(std::memory_order_relaxed), 1), 1);
   data_[0] = c;
 }
 
@@ -197,12 +203,12 @@ RWStringBlock<Traits>::RWStringBlock(size_t capacity) : data_(NewBlock(capacity,
 template <typename Traits>
 RWStringBlock<Traits>::RWStringBlock(const SubString& view) {
   if (view.IsNull() || !view.InRange()) {
-    data_ = NewBlock(g_initialCapacity<Char>.load(std::memory_order_relaxed), 0);
+    data_ = NewBlock(rw_string_block::g_initialCapacity<Char>.load(std::memory_order_relaxed), 0);
     return;
   }
   size_t n = view.extent_;
   data_ = NewBlock(RoundCapacity(n), n);
-  CopyChars(data_, view.string_->data_ + view.start_, n);
+  rw_string_block::CopyChars(data_, view.string_->data_ + view.start_, n);
 }
 
 template <typename Traits>
@@ -211,13 +217,13 @@ RWStringBlock<Traits>::RWStringBlock(const Char* chars1, size_t count1, const Ch
   if (!chars2) count2 = 0;
   size_t n = AddLengths(count1, count2);
   data_ = NewBlock(RoundCapacity(n), n);
-  CopyChars(data_, chars1, count1);
-  CopyChars(data_ + count1, chars2, count2);
+  rw_string_block::CopyChars(data_, chars1, count1);
+  rw_string_block::CopyChars(data_ + count1, chars2, count2);
 }
 
 template <typename Traits>
 RWStringBlock<Traits>::RWStringBlock(const RWStringBlock& other) : data_(other.data_) {
-  RWCountedRefIncrement(Block()->refs, g_lock<Char>);
+  RWCountedRefIncrement(Block()->refs, rw_string_block::g_lock<Char>);
 }
 
 template <typename Traits>
@@ -228,7 +234,7 @@ RWStringBlock<Traits>::~RWStringBlock() {
 template <typename Traits>
 auto RWStringBlock<Traits>::Assign(const String& other) -> String& {
   if (data_ != other.data_) {
-    RWCountedRefIncrement(other.Block()->refs, g_lock<Char>);
+    RWCountedRefIncrement(other.Block()->refs, rw_string_block::g_lock<Char>);
     Release(data_);
     data_ = other.data_;
   }
@@ -308,7 +314,7 @@ size_t RWStringBlock<Traits>::FindPattern(const Char* pattern, size_t n, size_t 
   size_t last = length - (start + n);
   for (size_t i = 0; i <= last; ++i) {
     if (!ignoreCase) {
-      if (text[i] == pattern[0] && SameChars(text + i + 1, pattern + 1, n - 1)) return start + i;
+      if (text[i] == pattern[0] && rw_string_block::SameChars(text + i + 1, pattern + 1, n - 1)) return start + i;
       continue;
     }
     if (Traits::Lower(text[i]) != Traits::Lower(pattern[0])) continue;
@@ -333,7 +339,8 @@ template <typename Traits>
 uint32_t RWStringBlock<Traits>::HashFoldCase() const {
   size_t length = Length();
   uint32_t h = static_cast<uint32_t>(length);
-  for (size_t i = 0; i < length; ++i) h = static_cast<uint32_t>(Traits::Upper(data_[i])) ^ BlockRotl5(h);
+  for (size_t i = 0; i < length; ++i)
+    h = static_cast<uint32_t>(Traits::Upper(data_[i])) ^ rw_string_block::BlockRotl5(h);
   return h;
 }
 
@@ -376,10 +383,10 @@ auto RWStringBlock<Traits>::ReplaceRange(size_t position, size_t extent, const C
   size_t capacity = block->capacity;
   bool inPlace = !IsShared() && capacity >= newLength &&
                  (newLength >= length || capacity - newLength <= MaxWaste()) &&
-                 (!chars || OutsideText(chars, count, data_, length));
+                 (!chars || rw_string_block::OutsideText(chars, count, data_, length));
   if (inPlace) {
-    MoveChars(data_ + position + count, data_ + position + extent, tail);
-    MoveChars(data_ + position, chars, count);
+    rw_string_block::MoveChars(data_ + position + count, data_ + position + extent, tail);
+    rw_string_block::MoveChars(data_ + position, chars, count);
     block->length = static_cast<uint32_t>(newLength);
     data_[newLength] = 0;
     return self;
@@ -387,9 +394,9 @@ auto RWStringBlock<Traits>::ReplaceRange(size_t position, size_t extent, const C
   // The new characters may lie in the old text: they are copied before the
   // old block is released.
   Char* fresh = NewBlock(RoundCapacity(newLength), newLength);
-  CopyChars(fresh, data_, position);
-  CopyChars(fresh + position, chars, count);
-  CopyChars(fresh + position + count, data_ + position + extent, tail);
+  rw_string_block::CopyChars(fresh, data_, position);
+  rw_string_block::CopyChars(fresh + position, chars, count);
+  rw_string_block::CopyChars(fresh + position + count, data_ + position + extent, tail);
   Release(data_);
   data_ = fresh;
   return self;
@@ -401,7 +408,7 @@ auto RWStringBlock<Traits>::AppendRepeated(Char c, size_t n) -> String& {
   size_t newLength = AddLengths(length, n);
   if (IsShared() || Capacity() < newLength) {
     Char* fresh = NewBlock(newLength, length);
-    CopyChars(fresh, data_, length);
+    rw_string_block::CopyChars(fresh, data_, length);
     Release(data_);
     data_ = fresh;
   }
@@ -423,11 +430,11 @@ auto RWStringBlock<Traits>::PrependRepeated(Char c, size_t n) -> String& {
   }
   if (IsShared() || Capacity() < newLength) {
     Char* fresh = NewBlock(RoundCapacity(newLength), newLength);
-    CopyChars(fresh + n, data_, length);
+    rw_string_block::CopyChars(fresh + n, data_, length);
     Release(data_);
     data_ = fresh;
   } else {
-    MoveChars(data_ + n, data_, length);
+    rw_string_block::MoveChars(data_ + n, data_, length);
     Block()->length = static_cast<uint32_t>(newLength);
     data_[newLength] = 0;
   }
@@ -449,7 +456,7 @@ size_t RWStringBlock<Traits>::SetCapacity(size_t n) {
   size_t length = Length();
   if (n > length && n != Capacity()) {
     Char* fresh = NewBlock(n, length);
-    CopyChars(fresh, data_, length);
+    rw_string_block::CopyChars(fresh, data_, length);
     Release(data_);
     data_ = fresh;
   }
@@ -475,7 +482,7 @@ void RWStringBlock<Traits>::MakeUnique() {
   if (!IsShared()) return;
   size_t length = Length();
   Char* fresh = NewBlock(length, length);
-  CopyChars(fresh, data_, length);
+  rw_string_block::CopyChars(fresh, data_, length);
   Release(data_);
   data_ = fresh;
 }
@@ -488,13 +495,13 @@ auto RWStringBlock<Traits>::Copy() const -> String {
 template <typename Traits>
 void RWStringBlock<Traits>::ToLowerInPlace() {
   MakeUnique();
-  MapChars(data_, Length(), Traits::Lower);
+  rw_string_block::MapChars(data_, Length(), Traits::Lower);
 }
 
 template <typename Traits>
 void RWStringBlock<Traits>::ToUpperInPlace() {
   MakeUnique();
-  MapChars(data_, Length(), Traits::Upper);
+  rw_string_block::MapChars(data_, Length(), Traits::Upper);
 }
 
 template <typename Traits>
@@ -634,7 +641,7 @@ template <typename Traits>
 bool RWStringBlockView<Traits>::Equals(const String& s) const {
   if (IsNull()) return s.IsEmpty();
   if (!InRange()) return false;
-  return extent_ == s.Length() && SameChars(string_->Data() + start_, s.Data(), extent_);
+  return extent_ == s.Length() && rw_string_block::SameChars(string_->Data() + start_, s.Data(), extent_);
 }
 
 template <typename Traits>
@@ -642,7 +649,8 @@ bool RWStringBlockView<Traits>::Equals(const SubString& view) const {
   if (IsNull()) return view.IsNull();
   if (view.IsNull()) return extent_ == 0;
   if (!InRange() || !view.InRange()) return false;
-  return extent_ == view.extent_ && SameChars(string_->Data() + start_, view.string_->Data() + view.start_, extent_);
+  return extent_ == view.extent_ &&
+         rw_string_block::SameChars(string_->Data() + start_, view.string_->Data() + view.start_, extent_);
 }
 
 template <typename Traits>
@@ -650,25 +658,19 @@ bool RWStringBlockView<Traits>::EqualsText(const Char* text) const {
   size_t n = Traits::TextLength(text);
   if (IsNull()) return n == 0;
   if (!InRange()) return false;
-  return n == extent_ && SameChars(string_->Data() + start_, text, n);
+  return n == extent_ && rw_string_block::SameChars(string_->Data() + start_, text, n);
 }
 
 template <typename Traits>
 void RWStringBlockView<Traits>::ToLowerInPlace() {
   if (IsNull() || !InRange()) return;
   string_->MakeUnique();
-  MapChars(string_->data_ + start_, extent_, Traits::Lower);
+  rw_string_block::MapChars(string_->data_ + start_, extent_, Traits::Lower);
 }
 
 template <typename Traits>
 void RWStringBlockView<Traits>::ToUpperInPlace() {
   if (IsNull() || !InRange()) return;
   string_->MakeUnique();
-  MapChars(string_->data_ + start_, extent_, Traits::Upper);
+  rw_string_block::MapChars(string_->data_ + start_, extent_, Traits::Upper);
 }
-
-// The two strings.
-template class RWStringBlock<RWCStringTraits>;
-template class RWStringBlockView<RWCStringTraits>;
-template class RWStringBlock<RWWStringTraits>;
-template class RWStringBlockView<RWWStringTraits>;
