@@ -16,7 +16,12 @@ std::string Number(JudgeRandom& r, const std::vector<int>& usual, const std::vec
   return std::to_string(r.Percent(usualPercent) ? r.Pick(usual) : r.Pick(unusual));
 }
 
-std::string Place(JudgeRandom& r) { return "#" + std::to_string(r.Below(24)); }
+// "#N" names the N-th of what the module offers, counted modulo its count
+// (support/SettingsSequence.h): N is drawn from a range that every list
+// length up to 16 divides, and far longer than any list, so that every
+// entry of a list is chosen, each about as often as the others.
+constexpr uint32_t kPlaces = 720720;
+std::string Place(JudgeRandom& r) { return "#" + std::to_string(r.Below(kPlaces)); }
 
 // One public field of an application's DEVMODE, in or out of its range.
 std::vector<std::string> AppAssignment(JudgeRandom& r) {
@@ -87,7 +92,7 @@ SettingsStep SheetStep(JudgeRandom& r, bool device) {
     case Kind::kCheck: value = r.Percent(50) ? "on" : "off"; break;
     case Kind::kRadio: value = "on"; break;
     case Kind::kCombo:
-    case Kind::kList: value = "#" + std::to_string(r.Below(10)); break;
+    case Kind::kList: value = Place(r); break;
     case Kind::kEdit: value = r.Pick(c.texts); break;
     default: break;
   }

@@ -1,16 +1,18 @@
 #include "support/SettingsJudge.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "host/Text.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "resources/ControlIds.h"
 #include "resources/DialogIds.h"
-#include "support/JobRequests.h"
 #include "support/ModuleExportTypes.h"
 #include "support/SettingsControls.h"
 #include "support/SettingsDamage.h"
@@ -112,12 +114,6 @@ std::vector<Action> ChangeTo(const SettingsControl& sc, const std::string& value
 }
 
 // What the sheet shows: a page's controls read while it is open.
-struct SheetLook {
-  std::u16string paper, source, copies, bin;
-  std::vector<std::u16string> papers, sources;
-  bool landscape = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
-  bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
-};
 
 std::u16string Shown(HWND page, int id) { return ShownState(GetDlgItem(page, id)); }
 std::vector<std::u16string> Items(HWND page, int id) { return w32test::ControlStateOf(GetDlgItem(page, id)).items; }
@@ -439,10 +435,17 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
   }
   const bool told = world_.MessageCount() != messages;
   if (!trip.chosen.empty()) step.words[1] = value + "(" + ToUtf8(trip.chosen) + ")";
+  // The application goes on before the judge's own checks take any
+  // DEVMODE through the module.
+  if (device && ok) {
+    after_.insert("device");
+    CarryOn();
+  }
   CheckHandedOut();
   if (stop_ || !trip.enabled) return;
 
-  // The sheet opened again (the device sheet by the module loaded again).
+  // The sheet opened again, by the module as it is: a module that is let go
+  // and loaded again is a step of its own.
   std::vector<Action> read = {Action::Inspect([&](HWND window) {
     trip.reopened = ShownValue(window, c);
     trip.reopenedItems = w32test::ControlStateOf(GetDlgItem(window, c.id)).items;
@@ -454,11 +457,6 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
     reopen[static_cast<UINT>(c.page)] = ScriptOnControl(c, read, IDCANCEL, false);
   }
   if (device) {
-    std::string why;
-    if (!world_.Reload(&why)) {
-      failure_ = why;
-      return;
-    }
     world_.DeviceSheet(reopen, false);
   } else {
     SettingsBytes in = Current(), out;
@@ -485,6 +483,29 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
                "\", not \"" + ToUtf8(trip.before) + "\"";
     Add(f);
   }
+}
+
+void SettingsJudge::CarryOn() {
+  const SettingsBytes app = Current();
+  SettingsBytes viaDocument, viaConversion, given = app;
+  if (world_.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE"});
+    return;
+  }
+  if (!world_.Convert(app, &viaConversion)) {
+    Add({"refused", "DrvConvertDevMode", 0, "DrvConvertDevMode refuses the application's DEVMODE"});
+    return;
+  }
+  // Both exports take the DEVMODE against the printer as it is now.
+  if (viaDocument != viaConversion)
+    Add({"paths-disagree", PublicFieldName(FirstDifferenceAt(viaDocument, viaConversion)), 0,
+         "the application's DEVMODE taken after the device sheet: DrvDocumentProperties and DrvConvertDevMode differ at " +
+             FirstDifference(viaDocument, viaConversion)});
+  CheckHandedOut();
+  if (stop_) return;
+  // One language a step, in turn, keeps the step's cost near a look's.
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  Print({kLanguages[static_cast<size_t>(std::max(step_, 0)) % 3]});
 }
 
 void SettingsJudge::Store(SettingsStep& step) {
@@ -531,51 +552,252 @@ SettingsBytes SettingsJudge::TakenNow(const SettingsBytes& dm) {
   return now;
 }
 
-void SettingsJudge::Print() {
+void SettingsJudge::Print(std::vector<std::string> languages) {
+  if (languages.empty()) languages = {"pcl5e", "pclxl", "postscript"};
   // The job, given the application's DEVMODE, prints what the driver
-  // takes of it now.
-  SettingsBytes raw = Current();
+  // takes of it now, as the sheets opened on it show.
+  const SettingsBytes raw = Current();
   const SettingsBytes dm = TakenNow(raw);
-  const uint32_t fields = Dword(dm, 72);
-  const int copies = (fields & DM_COPIES) ? Short(dm, 86) : 1;
-  // The duplex the DEVMODE asks for, in the settings' terms: 0 none, 1
-  // short edge, 2 long edge.
-  const bool landscape = (fields & DM_ORIENTATION) && Short(dm, 76) == 2;
-  int duplex = 0;
-  if ((fields & DM_DUPLEX) && Short(dm, 94) == 2) duplex = landscape ? 1 : 2;
-  if ((fields & DM_DUPLEX) && Short(dm, 94) == 3) duplex = landscape ? 2 : 1;
-  // A booklet or several pages a sheet turn the sheet: its duplex is not
-  // the page's.
-  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&raw);
-  const bool sheetIsPage = settings != nullptr && GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) == 0 &&
-                           GSettingQuery::NumberOr(settings.get(), GFeatureIds::kNUpChoice, 1) <= 1;
-  // A job asks the printer to staple only when it has a stapler.
-  SettingsBytes asked = dm;
-  const bool staples = world_.Capability(DC_STAPLE, &asked) == 1;
+  const SettingsSheetLook look = LookAtSheets(raw);
+  if (!look.seen || !look.deviceSeen) {
+    Add({"disagree", "sheets", 0, "the sheets did not open"});
+    return;
+  }
   world_.TakeHandedOut();
-  for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+  for (const std::string& language : languages) {
     const PrintedJob job = world_.Print(raw, language);
+    // For a person looking into a finding: each job, as PREFIX.STEP.LANGUAGE.
+    if (const char* prefix = std::getenv("QV_SETTINGS_JOBS"); prefix != nullptr && *prefix != '\0') {
+      if (FILE* f = std::fopen((std::string(prefix) + "." + std::to_string(step_ + 1) + "." + language).c_str(), "wb")) {
+        std::fwrite(job.bytes.data(), 1, job.bytes.size(), f);
+        std::fclose(f);
+      }
+    }
     if (job.status != 0) {
       Add({"job", language, job.status, std::string("the job does not print: ") + job.message});
       return;
     }
-    const std::string header = job.bytes.substr(0, job.bytes.find("@PJL ENTER LANGUAGE"));
-    if (!staples && (header.find("FINISH=STAPLE") != std::string::npos || header.find("=STAPLING") != std::string::npos))
-      Add({"job", std::string(language) + " staple", 1, "DC_STAPLE is 0 (no stapler installed), and the job asks to staple"});
-    const JobRequests requests = JobRequests::Read(language, job.bytes);
-    if (!requests.problem.empty() || requests.sides.empty()) {
-      Add({"job", language, 0, "the job cannot be read: " + requests.problem});
+    const SettingsJob read = SettingsJob::Read(language, job.bytes);
+    if (!read.problem.empty()) {
+      Add({"job", language, 0, "the job cannot be read: " + read.problem});
       return;
     }
-    const int asked = std::max(requests.pjlCopies, requests.sides.front().copies);
-    if (asked != copies)
-      Add({"job", std::string(language) + " copies", asked,
-           "the DEVMODE asks for " + std::to_string(copies) + " copies, the job for " + std::to_string(asked)});
-    if (sheetIsPage && requests.sides.front().duplex != duplex)
-      Add({"job", std::string(language) + " duplex", requests.sides.front().duplex,
-           "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " +
-               std::to_string(requests.sides.front().duplex)});
+    CheckJob(language, read, dm, look);
   }
+}
+
+namespace {
+
+std::string Upper(const std::u16string& text) {
+  std::string narrow = ToUtf8(text);
+  for (char& c : narrow) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return narrow;
+}
+
+// The paper source a job names for a tray the Paper page shows (the
+// family's paper-source codes, the same in the three languages); -1 for a
+// name the table does not hold, 7 for the automatic choice (which PCL 5e
+// names 7, PCL XL by its default source 0 and PostScript not at all).
+int SourceCode(const std::u16string& shown) {
+  const std::string name = ToUtf8(Trimmed(shown));
+  static const std::map<std::string, int> kCodes = {
+      {"Tray 1", 4}, {"Tray 2", 1}, {"Tray 3", 5}, {"Tray 4", 8}, {"Envelope Feeder", 6}};
+  const auto it = kCodes.find(name);
+  if (it != kCodes.end()) return it->second;
+  return name.compare(0, 4, "Auto") == 0 ? 7 : -1;
+}
+
+// The PJL OUTBIN texts that name an output bin the Destination page
+// shows; empty for a name the table does not hold.
+std::set<std::string> BinTexts(const std::u16string& shown) {
+  const std::string name = ToUtf8(Trimmed(shown));
+  if (name == "Top Bin (Face-Down)") return {"UPPER"};
+  if (name == "Left Bin (Face-Up)") return {"LOWER", "OPTIONALOUTBIN1"};
+  if (name == "Stapler Bin") return {"OPTIONALOUTBIN2", "OPTIONALOUTBIN7"};
+  if (name == "Stacker Bin") return {"OPTIONALOUTBIN2"};
+  if (name.compare(0, 8, "Mailbox ") == 0 && name.size() == 9 && name[8] >= '1' && name[8] <= '9')
+    return {"OPTIONALOUTBIN" + std::to_string(name[8] - '0' + 1)};
+  return {};
+}
+
+// The names the languages give the spooler's papers (PJL PAPER, the PCL 5e
+// size code's paper, PCL XL's media size).
+std::set<std::string> PaperNames(int paper) {
+  switch (paper) {
+    // The spooler's paper numbers.
+    case 1: return {"LETTER"};
+    case 5: return {"LEGAL"};
+    case 9: return {"A4"};
+    case 7: return {"EXECUTIVE"};
+    case 11: return {"A5"};
+    case 8: return {"A3"};
+    case 3: case 4: return {"LEDGER", "TABLOID", "11X17"};
+    case 20: return {"COM10"};
+    case 27: return {"DL"};
+    case 28: return {"C5"};
+    case 37: return {"MONARCH"};
+    case 13: return {"JISB5", "B5"};
+    default: return {};
+  }
+}
+
+std::string Listed(const std::set<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += (all.empty() ? "" : " or ") + t;
+  return all;
+}
+
+}  // namespace
+
+void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job, const SettingsBytes& dm,
+                             const SettingsSheetLook& look) {
+  auto found = [&](const std::string& what, int value, const std::string& detail) {
+    Add({"job", language + " " + what, value, detail});
+  };
+  const SettingsJobSide& first = job.sides.front();
+  const uint32_t fields = Dword(dm, 72);
+  SettingsBytes forDm = dm;
+  const SettingsOffers offers = OffersFor(world_, &forDm);
+  const bool staples = world_.Capability(DC_STAPLE, &forDm) == 1;
+  world_.TakeHandedOut();
+
+  // What turns the sheet: a booklet or several pages a sheet.
+  const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
+  const bool severalUp = !look.pagesPerSheet.empty() && ToUtf8(look.pagesPerSheet) != "1";
+  const bool sheetIsPage = !booklet && !severalUp;
+
+  // Copies, and who collates them: with collation, the printer (the PJL
+  // quantity), each page once a side.
+  const int copies = (fields & DM_COPIES) ? Short(dm, 86) : 1;
+  const std::string qty = job.Pjl("QTY").empty() ? job.Pjl("COPIES") : job.Pjl("QTY");
+  const int pjlCopies = qty.empty() ? 1 : std::atoi(qty.c_str());
+  const int asked = std::max(pjlCopies, first.copies);
+  if (asked != copies)
+    found("copies", asked, "the DEVMODE asks for " + std::to_string(copies) + " copies, the job for " + std::to_string(asked));
+  const bool collated = (fields & DM_COLLATE) && Short(dm, 100) == DMCOLLATE_TRUE && offers.collate && copies > 1;
+  if (collated && first.copies != 1)
+    found("collation", first.copies,
+          "the DEVMODE asks for " + std::to_string(copies) + " collated copies, and the job prints each page " +
+              std::to_string(first.copies) + " times over");
+
+  // Duplex and binding, in the settings' terms: 0 none, 1 short edge, 2
+  // long edge (landscape turns the edge).
+  const bool landscape = (fields & DM_ORIENTATION) && Short(dm, 76) == DMORIENT_LANDSCAPE;
+  int duplex = 0;
+  if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_VERTICAL) duplex = landscape ? 1 : 2;
+  if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_HORIZONTAL) duplex = landscape ? 2 : 1;
+  if (sheetIsPage && first.duplex != duplex)
+    found("duplex", first.duplex,
+          "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex));
+  if (!sheetIsPage && booklet && first.duplex == 0)
+    found("booklet", 0, "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and the job prints one-sided");
+  if (!booklet && job.sides.size() > 1)
+    found("booklet", static_cast<int>(job.sides.size()),
+          "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and a one-page document prints " +
+              std::to_string(job.sides.size()) + " sides");
+
+  // Orientation: portrait 0, landscape 1, landscape turned over 3 (as the
+  // Basics page's "Rotate 180" turns it).
+  if (sheetIsPage && first.orientation >= 0 && language != "postscript") {
+    const int orientation = landscape ? (look.rotated ? 3 : 1) : (look.rotated ? 2 : 0);
+    if (first.orientation != orientation)
+      found("orientation", first.orientation,
+            "the DEVMODE is " + std::string(landscape ? "landscape" : "portrait") + (look.rotated ? " turned over" : "") +
+                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation));
+  }
+
+  // The paper: by name (PJL, PCL 5e, PCL XL) or by size (PostScript,
+  // against DC_PAPERSIZE), unless the Effects page prints the document on
+  // another paper or a booklet takes one of its own.
+  const int paper = (fields & DM_PAPERSIZE) ? Short(dm, 78) : 0;
+  if (paper > 0 && !look.fit && !booklet) {
+    const std::set<std::string> names = PaperNames(paper);
+    const std::string pjlPaper = job.Pjl("PAPER");
+    if (!names.empty() && !pjlPaper.empty() && names.count(pjlPaper) == 0)
+      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's PJL says PAPER=" + pjlPaper);
+    if (!names.empty() && !first.paper.empty() && first.paper != "CUSTOM" && names.count(first.paper) == 0)
+      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's page is " + first.paper);
+    if (first.widthPoints > 0 && paper != DMPAPER_USER) {
+      const auto at = std::find(offers.papers.begin(), offers.papers.end(), paper);
+      SettingsBytes sizes = dm;
+      std::vector<uint8_t> output(offers.papers.size() * 8 + 8, 0);
+      const LONG count = world_.Capability(DC_PAPERSIZE, &sizes, &output);
+      world_.TakeHandedOut();
+      if (at != offers.papers.end() && count == static_cast<LONG>(offers.papers.size())) {
+        const size_t i = static_cast<size_t>(at - offers.papers.begin());
+        auto dword = [&](size_t o) { return static_cast<int>(output[o] | output[o + 1] << 8 | output[o + 2] << 16 | output[o + 3] << 24); };
+        // DC_PAPERSIZE in tenths of a millimetre, the job in points.
+        const int w = static_cast<int>(dword(i * 8) * 72.0 / 254.0 + 0.5), h = static_cast<int>(dword(i * 8 + 4) * 72.0 / 254.0 + 0.5);
+        const bool same = (std::abs(first.widthPoints - w) <= 2 && std::abs(first.heightPoints - h) <= 2) ||
+                          (std::abs(first.widthPoints - h) <= 2 && std::abs(first.heightPoints - w) <= 2);
+        if (!same)
+          found("paper size", paper,
+                "DC_PAPERSIZE gives paper " + std::to_string(paper) + " " + std::to_string(w) + " x " + std::to_string(h) +
+                    " points, the job's page is " + std::to_string(first.widthPoints) + " x " + std::to_string(first.heightPoints));
+      }
+    }
+  }
+
+  // The tray the Paper page shows.
+  const int source = SourceCode(look.source);
+  const bool automaticSource = source == 7 && (first.source == 7 || first.source == 0);
+  if (source > 0 && first.source >= 0 && first.source != source && !automaticSource)
+    found("tray", first.source,
+          "the Paper page's source is \"" + ToUtf8(look.source) + "\" (code " + std::to_string(source) +
+              "), the job's is " + std::to_string(first.source));
+  if (source > 0 && source != 7 && first.source < 0)
+    found("tray", 0, "the Paper page's source is \"" + ToUtf8(look.source) + "\", the job names no paper source");
+
+  // The output bin the Destination page shows.
+  const std::set<std::string> bins = BinTexts(look.bin);
+  const std::string outbin = job.Pjl("OUTBIN");
+  if (!bins.empty() && bins.count(outbin) == 0)
+    found("output bin", 0, "the Destination page's bin is \"" + ToUtf8(look.bin) + "\" (" + Listed(bins) + "), the job says OUTBIN=" + outbin);
+
+  // The media type the Paper page shows (its name as the printer's, told
+  // apart by letters alone); the automatic choice names none.
+  auto letters = [](const std::string& text) {
+    std::string kept;
+    for (char c : text)
+      if (c != ' ' && c != '-') kept.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return kept;
+  };
+  const std::string type = letters(ToUtf8(look.mediaType));
+  const bool automatic = type.empty() || type.compare(0, 4, "AUTO") == 0 || type == "UNSPECIFIED";
+  const std::string jobType = letters(first.mediaType);
+  if (automatic ? !jobType.empty() : jobType != type)
+    found("media type", 0, "the Paper page's type is \"" + ToUtf8(look.mediaType) + "\", the job's is \"" + first.mediaType + "\"");
+
+  // The resolution the DEVMODE asks for: the PJL's and the stream's.
+  if ((fields & DM_PRINTQUALITY) && Short(dm, 90) > 0) {
+    const int resolution = Short(dm, 90);
+    const std::string pjlResolution = job.Pjl("RESOLUTION");
+    if (pjlResolution != std::to_string(resolution))
+      found("resolution", resolution, "the DEVMODE asks for " + std::to_string(resolution) + " dpi, the job's PJL says RESOLUTION=" + pjlResolution);
+    if (job.resolution != 0 && job.resolution != resolution)
+      found("resolution", job.resolution,
+            "the DEVMODE asks for " + std::to_string(resolution) + " dpi, the job draws at " + std::to_string(job.resolution));
+  }
+
+  // Stapling, as the Finishing page shows it (and only with a stapler).
+  const bool stapled = job.Pjl("FINISH") == "STAPLE" || job.Pjl("PROCESSINGTYPE") == "\"STAPLING\"";
+  if (stapled && !staples) found("staple", 1, "DC_STAPLE is 0 (no stapler installed), and the job asks to staple");
+  else if (stapled != look.staple)
+    found("staple", stapled ? 1 : 0,
+          std::string("the Finishing page's stapling is ") + (look.staple ? "on" : "off") + ", the job " +
+              (stapled ? "asks to staple" : "asks for no stapling"));
+
+  // The watermark: the page file draws no text, so text on the first side
+  // is the watermark the Effects page shows.
+  const std::string mark = ToUtf8(Trimmed(look.watermark));
+  const bool marked = !mark.empty() && mark != "(none)" && mark != "(None)";
+  if (marked != first.text)
+    found("watermark", first.text ? 1 : 0,
+          "the Effects page's watermark is \"" + mark + "\", and the job's first side " + (first.text ? "draws text" : "draws none"));
+  // PostScript shows a watermark of plain letters by its letters.
+  const bool plain = std::all_of(mark.begin(), mark.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (marked && first.text && plain && language == "postscript" && first.shown.find(mark) == std::string::npos)
+    found("watermark text", 0, "the Effects page's watermark is \"" + mark + "\", the job's first side shows \"" + first.shown + "\"");
 }
 
 bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice& choice, const std::u16string& name) {
@@ -630,39 +852,62 @@ bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice&
   return takenBack || world_.MessageCount() != messages;
 }
 
-void SettingsJudge::Look() {
+SettingsSheetLook SettingsJudge::LookAtSheets(const SettingsBytes& raw) {
   using namespace ControlIds;
-  // The sheets, opened on the application's DEVMODE, and the capabilities
-  // show what the driver takes of it now.
-  SettingsBytes raw = Current();
-  SettingsBytes dm = TakenNow(raw);
-  SheetLook look;
+  SettingsSheetLook look;
   std::map<UINT, std::vector<Action>> pages;
   pages[DialogIds::kPaperPage] = {Action::Inspect([&](HWND page) {
     look.paper = Shown(page, kPaperSizeList);
     look.papers = Items(page, kPaperSizeList);
     look.source = Shown(page, kPaperSourceList);
     look.sources = Items(page, kPaperSourceList);
+    look.mediaType = Shown(page, kMediaTypeList);
+    look.mediaTypes = Items(page, kMediaTypeList);
     look.seen = true;
   })};
   pages[DialogIds::kBasicsPage] = {Action::Inspect([&](HWND page) {
     look.copies = Shown(page, kCopiesEdit);
     look.landscape = Checked(page, kLandscapeCheck);
+    look.rotated = Checked(page, kRotate180Check);
   })};
   pages[DialogIds::kFinishingPage] = {Action::Inspect([&](HWND page) {
     look.duplex = Checked(page, kDuplexCheck);
     look.duplexEnabled = IsUsable(page, kDuplexCheck);
     look.stapleEnabled = IsUsable(page, kStapleCheck);
+    look.staple = Checked(page, kStapleCheck);
+    look.booklet = Shown(page, kBookletChoiceList);
+    look.bookletItems = Items(page, kBookletChoiceList);
+    look.pagesPerSheet = Shown(page, kPagesPerSheetEdit);
+  })};
+  pages[DialogIds::kDestinationPage] = {Action::Inspect([&](HWND page) {
+    look.bin = Shown(page, kOutputBinList);
+    look.bins = Items(page, kOutputBinList);
+  })};
+  pages[DialogIds::kEffectsPage] = {Action::Inspect([&](HWND page) {
+    look.watermark = Shown(page, kWatermarksList);
+    look.fit = Checked(page, kPrintDocumentOnCheck);
+    look.fitPaper = Shown(page, kPrintDocumentOnList);
   })};
   SettingsBytes in = raw, out;
   world_.DocumentSheet(&in, pages, false, &out);
   world_.DeviceSheet({{DialogIds::kConfigurePage, {Action::Inspect([&](HWND page) {
                          look.plurex = Checked(page, kPlurexCheck);
                          look.duplexUnit = Checked(page, kDuplexUnitCheck);
+                         look.outputAccessory = Shown(page, kOutputAccessoryList);
                          look.deviceSeen = true;
                        })}}},
                      false);
   world_.TakeHandedOut();
+  return look;
+}
+
+void SettingsJudge::Look() {
+  using namespace ControlIds;
+  // The sheets, opened on the application's DEVMODE, and the capabilities
+  // show what the driver takes of it now.
+  SettingsBytes raw = Current();
+  SettingsBytes dm = TakenNow(raw);
+  const SettingsSheetLook look = LookAtSheets(raw);
   if (!look.seen || !look.deviceSeen) {
     Add({"disagree", "sheets", 0, "the sheets did not open"});
     return;

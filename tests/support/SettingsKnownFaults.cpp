@@ -4,10 +4,50 @@ namespace qvtest {
 
 namespace {
 
+bool Ends(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 std::vector<SettingsKnownFault> MakeFaults() {
-  // None at present: a fault the judge finds is marked here, with its
-  // cause as far as it is known, until its mend is in.
-  return {};
+  // A fault the judge finds is marked here, with its cause as far as it is
+  // known, until its mend is in.
+  return {
+      // The driver keeps the DEVMODE it loaded last and, given the same
+      // bytes again, hands back what it computed under the installed
+      // options of before the device sheet's change: DrvDocumentProperties
+      // then disagrees with DrvConvertDevMode, and what it hands back
+      // holds what is no longer offered.
+      {"devmode-of-old-options", "a DEVMODE taken again after the device sheet is computed under the old options",
+       [](const SettingsFinding& f) {
+         if (f.after.count("device") == 0) return false;
+         if (f.kind == "paths-disagree") return true;
+         return (f.kind == "unoffered-kept" || f.kind == "not-fixed") && f.detail.compare(0, 21, "DrvDocumentProperties") == 0;
+       }},
+      // A media type set on the Paper page, then forms assigned to trays:
+      // the page shows "Auto Select", the settings and the job keep the
+      // type.
+      {"type-kept-under-forms", "a media type the Paper page no longer shows is kept and printed",
+       [](const SettingsFinding& f) {
+         return f.kind == "job" && Ends(f.subject, " media type") && f.after.count("forms") != 0 && Has(f.detail, "\"Auto Select\"");
+       }},
+      // An output bin of an accessory taken away (on the device sheet, or
+      // a DEVMODE of a printer with the accessory) is kept and printed
+      // while the Destination page shows the top bin.
+      {"bin-of-an-accessory-taken-away", "an output bin of an accessory no longer installed is printed",
+       [](const SettingsFinding& f) {
+         return f.kind == "job" && Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
+                Has(f.detail, "OUTBIN=OPTIONALOUTBIN");
+       }},
+      // A booklet kept after the duplex unit is taken away: the sheet
+      // shows booklet "Off", the job prints a booklet.
+      {"booklet-without-duplex-unit", "a booklet is printed after the duplex unit is taken away",
+       [](const SettingsFinding& f) {
+         return f.kind == "job" && f.after.count("device") != 0 &&
+                (Ends(f.subject, " booklet") || Ends(f.subject, " duplex") || Ends(f.subject, " orientation")) &&
+                (Has(f.detail, "booklet is \"Off\"") || Has(f.detail, "duplex 0,") || Has(f.detail, "is portrait"));
+       }},
+  };
 }
 
 }  // namespace
