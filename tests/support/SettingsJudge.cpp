@@ -135,6 +135,66 @@ void Ask(std::vector<PublicChoice>* asked, const PublicChoice& choice) {
   asked->push_back(choice);
 }
 
+
+std::string Upper(const std::u16string& text) {
+  std::string narrow = ToUtf8(text);
+  for (char& c : narrow) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return narrow;
+}
+
+// The paper source a job names for a tray the Paper page shows (the
+// family's paper-source codes, the same in the three languages); -1 for a
+// name the table does not hold, 7 for the automatic choice (which PCL 5e
+// names 7, PCL XL by its default source 0 and PostScript not at all).
+int SourceCode(const std::u16string& shown) {
+  const std::string name = ToUtf8(Trimmed(shown));
+  static const std::map<std::string, int> kCodes = {
+      {"Tray 1", 4}, {"Tray 2", 1}, {"Tray 3", 5}, {"Tray 4", 8}, {"Envelope Feeder", 6}};
+  const auto it = kCodes.find(name);
+  if (it != kCodes.end()) return it->second;
+  return name.compare(0, 4, "Auto") == 0 ? 7 : -1;
+}
+
+// The PJL OUTBIN texts that name an output bin the Destination page
+// shows; empty for a name the table does not hold.
+std::set<std::string> BinTexts(const std::u16string& shown) {
+  const std::string name = ToUtf8(Trimmed(shown));
+  if (name == "Top Bin (Face-Down)") return {"UPPER"};
+  if (name == "Left Bin (Face-Up)") return {"LOWER", "OPTIONALOUTBIN1"};
+  if (name == "Stapler Bin") return {"OPTIONALOUTBIN2", "OPTIONALOUTBIN7"};
+  if (name == "Stacker Bin") return {"OPTIONALOUTBIN2"};
+  if (name.compare(0, 8, "Mailbox ") == 0 && name.size() == 9 && name[8] >= '1' && name[8] <= '9')
+    return {"OPTIONALOUTBIN" + std::to_string(name[8] - '0' + 1)};
+  return {};
+}
+
+// The names the languages give the spooler's papers (PJL PAPER, the PCL 5e
+// size code's paper, PCL XL's media size).
+std::set<std::string> PaperNames(int paper) {
+  switch (paper) {
+    // The spooler's paper numbers.
+    case 1: return {"LETTER"};
+    case 5: return {"LEGAL"};
+    case 9: return {"A4"};
+    case 7: return {"EXECUTIVE"};
+    case 11: return {"A5"};
+    case 8: return {"A3"};
+    case 3: case 4: return {"LEDGER", "TABLOID", "11X17"};
+    case 20: return {"COM10"};
+    case 27: return {"DL"};
+    case 28: return {"C5"};
+    case 37: return {"MONARCH"};
+    case 13: return {"JISB5", "B5"};
+    default: return {};
+  }
+}
+
+std::string Listed(const std::set<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += (all.empty() ? "" : " or ") + t;
+  return all;
+}
+
 }  // namespace
 
 SettingsBytes& SettingsJudge::Current() {
@@ -586,68 +646,6 @@ void SettingsJudge::Print(std::vector<std::string> languages) {
   }
 }
 
-namespace {
-
-std::string Upper(const std::u16string& text) {
-  std::string narrow = ToUtf8(text);
-  for (char& c : narrow) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return narrow;
-}
-
-// The paper source a job names for a tray the Paper page shows (the
-// family's paper-source codes, the same in the three languages); -1 for a
-// name the table does not hold, 7 for the automatic choice (which PCL 5e
-// names 7, PCL XL by its default source 0 and PostScript not at all).
-int SourceCode(const std::u16string& shown) {
-  const std::string name = ToUtf8(Trimmed(shown));
-  static const std::map<std::string, int> kCodes = {
-      {"Tray 1", 4}, {"Tray 2", 1}, {"Tray 3", 5}, {"Tray 4", 8}, {"Envelope Feeder", 6}};
-  const auto it = kCodes.find(name);
-  if (it != kCodes.end()) return it->second;
-  return name.compare(0, 4, "Auto") == 0 ? 7 : -1;
-}
-
-// The PJL OUTBIN texts that name an output bin the Destination page
-// shows; empty for a name the table does not hold.
-std::set<std::string> BinTexts(const std::u16string& shown) {
-  const std::string name = ToUtf8(Trimmed(shown));
-  if (name == "Top Bin (Face-Down)") return {"UPPER"};
-  if (name == "Left Bin (Face-Up)") return {"LOWER", "OPTIONALOUTBIN1"};
-  if (name == "Stapler Bin") return {"OPTIONALOUTBIN2", "OPTIONALOUTBIN7"};
-  if (name == "Stacker Bin") return {"OPTIONALOUTBIN2"};
-  if (name.compare(0, 8, "Mailbox ") == 0 && name.size() == 9 && name[8] >= '1' && name[8] <= '9')
-    return {"OPTIONALOUTBIN" + std::to_string(name[8] - '0' + 1)};
-  return {};
-}
-
-// The names the languages give the spooler's papers (PJL PAPER, the PCL 5e
-// size code's paper, PCL XL's media size).
-std::set<std::string> PaperNames(int paper) {
-  switch (paper) {
-    // The spooler's paper numbers.
-    case 1: return {"LETTER"};
-    case 5: return {"LEGAL"};
-    case 9: return {"A4"};
-    case 7: return {"EXECUTIVE"};
-    case 11: return {"A5"};
-    case 8: return {"A3"};
-    case 3: case 4: return {"LEDGER", "TABLOID", "11X17"};
-    case 20: return {"COM10"};
-    case 27: return {"DL"};
-    case 28: return {"C5"};
-    case 37: return {"MONARCH"};
-    case 13: return {"JISB5", "B5"};
-    default: return {};
-  }
-}
-
-std::string Listed(const std::set<std::string>& texts) {
-  std::string all;
-  for (const std::string& t : texts) all += (all.empty() ? "" : " or ") + t;
-  return all;
-}
-
-}  // namespace
 
 void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job, const SettingsBytes& dm,
                              const SettingsSheetLook& look) {
@@ -965,6 +963,23 @@ void SettingsJudge::Look() {
     disagree("collate", std::string("DC_COLLATE is ") + (offers.collate ? "1" : "0") + ", the Configure page's Plurex unit is " +
                             (look.plurex ? "on" : "off"));
   if (look.duplexUnit && !offers.duplex) disagree("duplex", "the Configure page's duplex unit is on, DC_DUPLEX is 0");
+  // The output bin, the media type and the booklet the pages show are
+  // among what they offer; without an output accessory only the
+  // printer's own bins are offered; a booklet is printed on both sides.
+  if (!Contains(look.bins, look.bin))
+    disagree("output bin", "the Destination page shows \"" + ToUtf8(look.bin) + "\", its bins are " + List(look.bins));
+  if (Trimmed(look.outputAccessory) == u"(None)") {
+    for (const std::u16string& bin : look.bins) {
+      const std::set<std::string> texts = BinTexts(bin);
+      if (!texts.empty() && texts.count("UPPER") == 0 && texts.count("LOWER") == 0)
+        disagree("output bins", "the Configure page's output accessory is (None), the Destination page offers \"" +
+                                    ToUtf8(bin) + "\"");
+    }
+  }
+  if (!Contains(look.mediaTypes, look.mediaType))
+    disagree("media type", "the Paper page shows \"" + ToUtf8(look.mediaType) + "\", its types are " + List(look.mediaTypes));
+  if (!look.booklet.empty() && Trimmed(look.booklet) != u"Off" && !look.duplex)
+    disagree("booklet", "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\" and two-sided printing is off");
 }
 
 // ---- The configuration library ----
