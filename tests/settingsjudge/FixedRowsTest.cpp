@@ -253,6 +253,16 @@ const FixedRow kRows[] = {
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {"bin-of-an-accessory-taken-away"}},
     {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print",
      {"devmode-of-old-options", "type-kept-under-forms"}},
+    // A paper named by its form name alone, as NT applications choose
+    // papers: one the printer offers prints on it, one it does not is
+    // refused.
+    {"form-name-alone-offered", "app formname=A4 form=alone; print", {"form-name-alone"}},
+    {"form-name-alone-not-offered", "app formname=Ledger form=alone", {"form-name-alone"}},
+    // Short output buffers, DM_UPDATE and custom sizes at the extents.
+    {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
+    {"update-of-the-application", "app via=update copies=3; look", {}},
+    {"custom-size-outside-the-extents", "app papersize=256 paperwidth=9000 paperlength=2500; app papersize=256 paperwidth=10 paperlength=10", {}},
+    {"custom-size-within-the-extents-printed", "app papersize=256 paperwidth=1500 paperlength=2500; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

@@ -283,6 +283,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   EXPECT_EQ(explainedBy(booklet), "") << "a booklet printed with no device-sheet change is a finding";
   booklet.after.insert("device");
   EXPECT_EQ(explainedBy(booklet), "booklet-without-duplex-unit");
+  EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "form-name-alone");
 }
 
 // ---- What a job carries, read from its bytes ----

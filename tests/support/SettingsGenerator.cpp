@@ -42,8 +42,13 @@ std::vector<std::string> AppAssignment(JudgeRandom& r) {
     case 10: return {"icmmethod=" + Number(r, {1, 2, 3, 4, 256}, {0, -1, 5}, 70)};
     case 11: return {"icmintent=" + Number(r, {1, 2, 3, 4, 256}, {0, -1, 5}, 70)};
     case 12:
-      if (r.Percent(60)) return {"formname=" + Place(r)};
-      return {"formname=" + r.Pick(std::vector<std::string>{"Letter", "A4", "Legal", "No Such Form", ""})};
+      {
+        std::vector<std::string> words = {"formname=" + (r.Percent(60) ? Place(r) : r.Pick(std::vector<std::string>{
+                                                                                   "Letter", "A4", "Legal", "Ledger", "No Such Form", ""}))};
+        // Now and then the form name alone, as NT applications choose papers.
+        if (r.Percent(40)) words.push_back("form=alone");
+        return words;
+      }
     case 13:
       return {"papersize=256", "paperwidth=" + Number(r, {762, 1500, 2159}, {0, -5, 9000, 10}, 70),
               "paperlength=" + Number(r, {1270, 2500, 3556}, {0, -5, 9000, 10}, 70)};
@@ -53,7 +58,13 @@ std::vector<std::string> AppAssignment(JudgeRandom& r) {
 
 SettingsStep AppStep(JudgeRandom& r) {
   SettingsStep step{"app", {}};
-  if (r.Percent(15)) step.words.push_back("via=convert");
+  if (const uint32_t via = r.Below(100); via < 15) {
+    step.words.push_back("via=convert");
+  } else if (via < 20) {
+    step.words.push_back("via=convert-short");
+  } else if (via < 25) {
+    step.words.push_back("via=update");
+  }
   const int count = r.Between(1, 3);
   std::set<std::string> fields;
   for (int i = 0; i < count; ++i) {

@@ -302,7 +302,7 @@ void SettingsJudge::App(SettingsStep& step) {
     if (eq == std::string::npos) continue;
     const std::string key = word.substr(0, eq);
     std::string value = word.substr(eq + 1);
-    if (key == "via" || key == "size" || key == "extra" || key == "version" || key == "fields") {
+    if (key == "via" || key == "size" || key == "extra" || key == "version" || key == "fields" || key == "form") {
       if (key != "via") onlyChoices = false;
       continue;
     }
@@ -355,6 +355,13 @@ void SettingsJudge::App(SettingsStep& step) {
     PutWord(in, 64, static_cast<uint16_t>(std::strtoul(version.c_str(), nullptr, 0)));
   if (const std::string fields = step.Get("fields"); !fields.empty())
     PutDword(in, 72, static_cast<uint32_t>(std::strtoul(fields.c_str(), nullptr, 0)));
+  // A paper chosen by its form name alone, as NT applications choose
+  // papers: no paper number, no size.
+  const bool formAlone = step.Get("form") == "alone";
+  if (formAlone) {
+    PutDword(in, 72, (Dword(in, 72) & ~static_cast<uint32_t>(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH)) | DM_FORMNAME);
+    PutWord(in, 78, 0);
+  }
   const std::string size = step.Get("size"), extra = step.Get("extra");
   if (!size.empty() || !extra.empty()) {
     const size_t publicSize = size.empty() ? 220 : std::min<size_t>(220, std::strtoul(size.c_str(), nullptr, 10));
@@ -366,15 +373,20 @@ void SettingsJudge::App(SettingsStep& step) {
     PutWord(earlier, 70, static_cast<uint16_t>(extraSize));
     in = earlier;
   }
-  const bool convert = step.Get("via") == "convert";
+  const std::string via = step.Get("via");
+  const bool convert = via == "convert" || via == "convert-short";
+  if (via == "convert-short") ShortConversion(in);
   SettingsBytes out;
   SettingsBytes given = in;
-  const bool taken = convert ? world_.Convert(in, &out) : world_.DocumentProperties(&out, &given, DM_IN_BUFFER | DM_COPY) == 1;
+  const DWORD mode = DM_IN_BUFFER | DM_COPY | (via == "update" ? DM_UPDATE : 0);
+  const bool taken = convert ? world_.Convert(in, &out) : world_.DocumentProperties(&out, &given, mode) == 1;
   if (!taken) {
     if (!convert) Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE"});
     return;
   }
   current_ = out;
+  if (formAlone) CheckFormAlone(in, out, paperNames);
+  CheckCustomSize(in, out, offers);
   // What was offered is kept.
   const uint32_t fields = in.size() >= 76 ? Dword(in, 72) : 0;
   const bool whole = in.size() >= 220 && Word(in, 68) >= 220;
@@ -429,6 +441,80 @@ void SettingsJudge::App(SettingsStep& step) {
            "the application's DEVMODE of offered choices is refused by DevQueryPrintEx: \"" + ToUtf8(reason) + "\""});
     }
   }
+}
+
+void SettingsJudge::ShortConversion(const SettingsBytes& in) {
+  // Output buffers too short for the driver's DEVMODE: refused, the size
+  // needed told, nothing written past what was given.
+  for (const LONG given : {LONG{0}, LONG{220}, LONG{1171}}) {
+    const SettingsWorld::ShortConversion c = world_.ConvertShort(in, given);
+    if (c.answer || c.needed != static_cast<LONG>(SettingsWorld::kDevModeSize) || c.overrun)
+      Add({"short-buffer", "DrvConvertDevMode", static_cast<int>(given),
+           "DrvConvertDevMode into " + std::to_string(given) + " bytes answers " + (c.answer ? "TRUE" : "FALSE") +
+               ", says " + std::to_string(c.needed) + " bytes are needed (error " + std::to_string(c.error) + ")" +
+               (c.overrun ? " and writes past the buffer" : "")});
+  }
+  world_.TakeHandedOut();
+}
+
+void SettingsJudge::CheckFormAlone(const SettingsBytes& in, const SettingsBytes& out,
+                                   const std::vector<std::u16string>& paperNames) {
+  std::u16string form;
+  for (size_t c = 0; c < 32 && Word(in, 102 + 2 * c) != 0; ++c) form.push_back(static_cast<char16_t>(Word(in, 102 + 2 * c)));
+  SettingsBytes asked = in;
+  const std::vector<int> papers = world_.Words(DC_PAPERS, &asked);
+  std::u16string reason;
+  const bool prints = world_.Query(in, &reason);
+  world_.TakeHandedOut();
+  size_t at = paperNames.size();
+  for (size_t i = 0; i < paperNames.size(); ++i)
+    if (Trimmed(paperNames[i]) == form) at = i;
+  if (at < paperNames.size() && at < papers.size()) {
+    // A form the printer offers prints on that paper.
+    if ((Dword(out, 72) & DM_PAPERSIZE) && Short(out, 78) != papers[at])
+      Add({"form-name", ToUtf8(form), papers[at],
+           "the application asks for the form \"" + ToUtf8(form) + "\" (paper " + std::to_string(papers[at]) +
+               ") by name alone, and the DEVMODE handed out holds paper " + std::to_string(Short(out, 78))});
+    if (!prints && ReasonField(reason) == "dmPaperSize")
+      Add({"form-name", ToUtf8(form), papers[at],
+           "the application asks for the offered form \"" + ToUtf8(form) + "\" by name alone, and DevQueryPrintEx refuses it: \"" +
+               ToUtf8(reason) + "\""});
+  } else if (!form.empty() && prints) {
+    // One it does not offer is refused as its number is.
+    Add({"form-name", ToUtf8(form), 0,
+         "the application asks for the form \"" + ToUtf8(form) + "\", which DC_PAPERNAMES does not offer, by name alone, and "
+         "DevQueryPrintEx lets it print"});
+  }
+}
+
+void SettingsJudge::CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers) {
+  const uint32_t fields = Dword(in, 72);
+  if (in.size() < 220 || Word(in, 68) < 220 || !(fields & DM_PAPERSIZE) || Short(in, 78) != DMPAPER_USER ||
+      (fields & (DM_PAPERWIDTH | DM_PAPERLENGTH)) != (DM_PAPERWIDTH | DM_PAPERLENGTH))
+    return;
+  if (std::find(offers.papers.begin(), offers.papers.end(), DMPAPER_USER) == offers.papers.end()) return;
+  SettingsBytes asked = in;
+  const uint32_t least = static_cast<uint32_t>(world_.Capability(DC_MINEXTENT, &asked));
+  const uint32_t most = static_cast<uint32_t>(world_.Capability(DC_MAXEXTENT, &asked));
+  std::u16string reason;
+  const bool prints = world_.Query(in, &reason);
+  world_.TakeHandedOut();
+  const int width = Short(in, 82), length = Short(in, 80);
+  const bool within = width >= static_cast<int>(least & 0xFFFF) && width <= static_cast<int>(most & 0xFFFF) &&
+                      length >= static_cast<int>(least >> 16) && length <= static_cast<int>(most >> 16);
+  const std::string size = std::to_string(width) + " x " + std::to_string(length);
+  const std::string extents = " (DC_MINEXTENT " + std::to_string(least & 0xFFFF) + " x " + std::to_string(least >> 16) +
+                              ", DC_MAXEXTENT " + std::to_string(most & 0xFFFF) + " x " + std::to_string(most >> 16) + ")";
+  const bool kept = (Dword(out, 72) & DM_PAPERSIZE) && Short(out, 78) == DMPAPER_USER && std::abs(Short(out, 82) - width) <= 1 &&
+                    std::abs(Short(out, 80) - length) <= 1;
+  if (!within && kept)
+    Add({"custom-size", "outside the extents", width, "a custom size of " + size + " outside the extents" + extents + " is kept"});
+  if (!within && prints)
+    Add({"custom-size", "outside the extents", width,
+         "a custom size of " + size + " outside the extents" + extents + ", and DevQueryPrintEx lets it print"});
+  if (within && !prints && ReasonField(reason) == "dmPaperSize")
+    Add({"custom-size", "within the extents", width,
+         "a custom size of " + size + " within the extents" + extents + ", and DevQueryPrintEx refuses it: \"" + ToUtf8(reason) + "\""});
 }
 
 void SettingsJudge::Private(SettingsStep& step) {
@@ -978,8 +1064,55 @@ void SettingsJudge::Look() {
   }
   if (!Contains(look.mediaTypes, look.mediaType))
     disagree("media type", "the Paper page shows \"" + ToUtf8(look.mediaType) + "\", its types are " + List(look.mediaTypes));
+  CheckCapabilities(dm);
   if (!look.booklet.empty() && Trimmed(look.booklet) != u"Off" && !look.duplex)
     disagree("booklet", "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\" and two-sided printing is off");
+}
+
+void SettingsJudge::CheckCapabilities(const SettingsBytes& taken) {
+  SettingsBytes dm = taken;
+  auto capability = [&](const char* name, const std::string& detail) { Add({"capability", name, 0, detail}); };
+  // DC_FIELDS: the fields the DEVMODE names.
+  const LONG fields = world_.Capability(DC_FIELDS, &dm);
+  if (static_cast<uint32_t>(fields) != Dword(taken, 72))
+    capability("DC_FIELDS", "DC_FIELDS is " + Hex(static_cast<uint32_t>(fields), 8) + ", the DEVMODE's dmFields " + Hex(Dword(taken, 72), 8));
+  // DC_PAPERSIZE: one size for each paper of DC_PAPERS, none empty.
+  const std::vector<int> papers = world_.Words(DC_PAPERS, &dm);
+  std::vector<uint8_t> sizes(papers.size() * 8 + 8, 0);
+  const LONG sizeCount = world_.Capability(DC_PAPERSIZE, &dm, &sizes);
+  if (sizeCount != static_cast<LONG>(papers.size())) {
+    capability("DC_PAPERSIZE", "DC_PAPERSIZE gives " + std::to_string(sizeCount) + " sizes, DC_PAPERS " + std::to_string(papers.size()) + " papers");
+  } else {
+    for (size_t i = 0; i < papers.size(); ++i)
+      if (Dword(sizes, i * 8) == 0 || Dword(sizes, i * 8 + 4) == 0)
+        capability("DC_PAPERSIZE", "DC_PAPERSIZE gives paper " + std::to_string(papers[i]) + " no size");
+  }
+  // DC_MINEXTENT and DC_MAXEXTENT: the custom sizes, length over width in
+  // tenths of a millimetre, the least within the greatest.
+  const uint32_t least = static_cast<uint32_t>(world_.Capability(DC_MINEXTENT, &dm));
+  const uint32_t most = static_cast<uint32_t>(world_.Capability(DC_MAXEXTENT, &dm));
+  if ((least & 0xFFFF) == 0 || (least >> 16) == 0 || (least & 0xFFFF) > (most & 0xFFFF) || (least >> 16) > (most >> 16))
+    capability("DC_MINEXTENT", "DC_MINEXTENT " + std::to_string(least & 0xFFFF) + " x " + std::to_string(least >> 16) +
+                                   " is not within DC_MAXEXTENT " + std::to_string(most & 0xFFFF) + " x " + std::to_string(most >> 16));
+  // DC_MEDIAREADY: the papers of DC_PAPERNAMES when forms are assigned to
+  // trays, else none.
+  const std::vector<std::u16string> names = world_.Names(DC_PAPERNAMES, 64, &dm);
+  const std::vector<std::u16string> ready = world_.Names(DC_MEDIAREADY, 64, &dm);
+  if (!ready.empty() && ready != names)
+    capability("DC_MEDIAREADY", "DC_MEDIAREADY names " + List(ready) + ", DC_PAPERNAMES " + List(names));
+  // DC_NUP: 2, 4, 6, 9 and 16 pages a sheet.
+  std::vector<uint8_t> nup(5 * 4, 0);
+  const LONG nupCount = world_.Capability(DC_NUP, &dm, &nup);
+  if (nupCount != 5 || Dword(nup, 0) != 2 || Dword(nup, 4) != 4 || Dword(nup, 8) != 6 || Dword(nup, 12) != 9 || Dword(nup, 16) != 16)
+    capability("DC_NUP", "DC_NUP answers " + std::to_string(nupCount) + ", not 2, 4, 6, 9 and 16 pages a sheet");
+  // DC_TRUETYPE 0; DC_COLORDEVICE 0 or 1; DC_PRINTERMEM not below 0.
+  if (const LONG truetype = world_.Capability(DC_TRUETYPE, &dm); truetype != 0)
+    capability("DC_TRUETYPE", "DC_TRUETYPE is " + std::to_string(truetype));
+  if (const LONG color = world_.Capability(DC_COLORDEVICE, &dm); color != 0 && color != 1)
+    capability("DC_COLORDEVICE", "DC_COLORDEVICE is " + std::to_string(color));
+  if (const LONG memory = world_.Capability(DC_PRINTERMEM, &dm); memory < 0)
+    capability("DC_PRINTERMEM", "DC_PRINTERMEM is " + std::to_string(memory));
+  world_.TakeHandedOut();
 }
 
 // ---- The configuration library ----

@@ -58,6 +58,14 @@ class SettingsJudge {
   void New();
   void App(SettingsStep& step);
   void Private(SettingsStep& step);
+  // DrvConvertDevMode into output buffers shorter than the driver's DEVMODE.
+  void ShortConversion(const SettingsBytes& in);
+  // A paper asked for by its form name alone: a form the printer offers is
+  // that paper, one it does not offer is refused by DevQueryPrintEx.
+  void CheckFormAlone(const SettingsBytes& in, const SettingsBytes& out, const std::vector<std::u16string>& paperNames);
+  // An application's custom size against DC_MINEXTENT and DC_MAXEXTENT:
+  // one within them prints, one outside is neither kept nor printed.
+  void CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers);
   void Sheet(SettingsStep& step, bool device);
   void Store(SettingsStep& step);
   // A job printed with the application's DEVMODE in the languages given
@@ -91,6 +99,10 @@ class SettingsJudge {
   // job take it away, and DevQueryPrintEx, which holds such a DEVMODE's
   // job, must say so (a finding otherwise).
   SettingsBytes TakenNow(const SettingsBytes& dm);
+  // The capabilities the sheets do not show, for the DEVMODE the driver
+  // takes now: DC_FIELDS, DC_PAPERSIZE, DC_MINEXTENT and DC_MAXEXTENT,
+  // DC_MEDIAREADY, DC_NUP, DC_TRUETYPE, DC_COLORDEVICE, DC_PRINTERMEM.
+  void CheckCapabilities(const SettingsBytes& taken);
   void CheckLibrary(const SettingsSequence& sequence);
   void CheckHandedOut();
   void Add(SettingsFinding finding);

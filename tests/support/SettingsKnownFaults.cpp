@@ -47,6 +47,11 @@ std::vector<SettingsKnownFault> MakeFaults() {
                 (Ends(f.subject, " booklet") || Ends(f.subject, " duplex") || Ends(f.subject, " orientation")) &&
                 (Has(f.detail, "booklet is \"Off\"") || Has(f.detail, "duplex 0,") || Has(f.detail, "is portrait"));
        }},
+      // A paper named by its form name alone (no paper number): the
+      // DEVMODE keeps the paper of before, and a form the printer does not
+      // offer passes DevQueryPrintEx (any spooler form is taken).
+      {"form-name-alone", "a paper named by its form name alone is not taken, nor refused when not offered",
+       [](const SettingsFinding& f) { return f.kind == "form-name"; }},
   };
 }
 
