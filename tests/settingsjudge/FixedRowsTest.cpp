@@ -262,6 +262,10 @@ const FixedRow kRows[] = {
     {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
     {"update-of-the-application", "app via=update copies=3; look", {}},
     {"custom-size-outside-the-extents", "app papersize=256 paperwidth=9000 paperlength=2500; app papersize=256 paperwidth=10 paperlength=10", {}},
+    {"letter-sized-custom-size-and-the-extents", "app papersize=256 paperwidth=2159 paperlength=2794", {}},
+    {"landscape-custom-size-and-the-extents", "app orientation=2; app papersize=256 paperwidth=2159 paperlength=2794",
+     {"extents-turned"}},
+    {"conversion-of-an-earlier-version-into-short-buffers", "app via=convert-short version=0x00000300", {}},
     {"custom-size-within-the-extents-printed", "app papersize=256 paperwidth=1500 paperlength=2500; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",

@@ -445,7 +445,13 @@ void SettingsJudge::App(SettingsStep& step) {
 
 void SettingsJudge::ShortConversion(const SettingsBytes& in) {
   // Output buffers too short for the driver's DEVMODE: refused, the size
-  // needed told, nothing written past what was given.
+  // needed told, nothing written past what was given (for a DEVMODE the
+  // driver converts at all).
+  SettingsBytes whole;
+  if (!world_.Convert(in, &whole)) {
+    world_.TakeHandedOut();
+    return;
+  }
   for (const LONG given : {LONG{0}, LONG{220}, LONG{1171}}) {
     const SettingsWorld::ShortConversion c = world_.ConvertShort(in, given);
     if (c.answer || c.needed != static_cast<LONG>(SettingsWorld::kDevModeSize) || c.overrun)

@@ -52,6 +52,13 @@ std::vector<SettingsKnownFault> MakeFaults() {
       // offer passes DevQueryPrintEx (any spooler form is taken).
       {"form-name-alone", "a paper named by its form name alone is not taken, nor refused when not offered",
        [](const SettingsFinding& f) { return f.kind == "form-name"; }},
+      // For a landscape DEVMODE, DC_MINEXTENT and DC_MAXEXTENT give the
+      // length where the width belongs (the greatest custom size 3556 wide
+      // and 2159 long), while dmPaperWidth and dmPaperLength, and what
+      // DrvDocumentProperties keeps of them, are the paper's whatever the
+      // orientation: width up to 2159, length up to 3556.
+      {"extents-turned", "the custom-size extents give the length as the width",
+       [](const SettingsFinding& f) { return f.kind == "custom-size" && f.subject == "outside the extents"; }},
   };
 }
 
