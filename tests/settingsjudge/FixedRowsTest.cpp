@@ -267,6 +267,21 @@ const FixedRow kRows[] = {
      {"extents-turned"}},
     {"conversion-of-an-earlier-version-into-short-buffers", "app via=convert-short version=0x00000300", {}},
     {"custom-size-within-the-extents-printed", "app papersize=256 paperwidth=1500 paperlength=2500; print", {}},
+    // The configuration library's features where the user meets them: the
+    // installed accessories on the Configure page (and stapling only with
+    // a stapler), the output bin on the Destination page, pages per sheet on
+    // the Finishing page; option texts the handlers do not list install
+    // nothing.
+    {"library-without-output-accessory", "library physical/AccessoryOutputBins=NotInstalled", {"stapler-kept-by-the-library"}},
+    {"library-output-accessory-in-other-letters", "library physical/AccessoryOutputBins=k5203", {"stapler-kept-by-the-library"}},
+    {"library-mailbox-with-stapler", "library physical/AccessoryOutputBins=K5203; print", {}},
+    {"library-input-accessory", "library physical/OptionalPaperSources=K5201; app source=13; print", {}},
+    {"library-without-input-accessory", "library physical/OptionalPaperSources=None; look", {}},
+    {"library-input-accessory-unlisted", "library physical/OptionalPaperSources=Unlisted; look", {}},
+    {"library-left-bin", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
+    {"library-four-pages-a-sheet",
+     "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
+     "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

@@ -59,6 +59,7 @@ TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
 
 TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
   std::set<std::string> verbs, texts;
+  int unlisted = 0;
   for (uint64_t seed = 1; seed <= 300; ++seed) {
     const SettingsSequence s = GenerateSettingsSequence(seed);
     const std::string text = s.Text();
@@ -79,9 +80,15 @@ TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
     for (const LibraryFeature& f : s.library) {
       const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
       ASSERT_NE(kind, nullptr) << f.path;
-      EXPECT_NE(FindLibraryOption(*kind, f.option), nullptr) << f.path << "=" << f.option;
+      // Texts the handler does not list only where the judge reads the
+      // feature on the sheets.
+      if (FindLibraryOption(*kind, f.option) == nullptr) {
+        EXPECT_NE(kind->meets, LibraryFeatureKind::Meets::kNowhere) << f.path << "=" << f.option;
+        ++unlisted;
+      }
     }
   }
+  EXPECT_GT(unlisted, 0) << "texts the handlers do not list are drawn";
   EXPECT_GT(texts.size(), 295u) << "seeds make different sequences";
   EXPECT_EQ(verbs, (std::set<std::string>{"new", "app", "private", "doc", "device", "store", "print", "look", "reload"}));
 }

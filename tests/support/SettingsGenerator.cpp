@@ -119,9 +119,17 @@ std::vector<LibraryFeature> Library(JudgeRandom& r) {
     const LibraryFeatureKind& k = kinds[r.Below(static_cast<uint32_t>(kinds.size()))];
     if (k.sub || !ids.insert(k.id).second) continue;
     const LibraryOption& o = k.options[r.Below(static_cast<uint32_t>(k.options.size()))];
+    // Now and then a text the handler does not list: a known one in other
+    // letter case, or another.
+    if (k.meets != LibraryFeatureKind::Meets::kNowhere && r.Percent(15)) {
+      std::string text = o.text;
+      for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c >= 'a' && c <= 'z' ? c - 32 : c);
+      library.push_back({k.path, r.Percent(50) ? text : "Unlisted", false});
+      continue;
+    }
     library.push_back({k.path, o.text, k.lockable && r.Percent(40)});
     // The sub-features of a parent that asks for them.
-    if (o.value != 1) continue;
+    if ((o.value == 1) == k.subsBesideOne) continue;
     for (const LibraryFeatureKind& sub : kinds) {
       if (!sub.sub || sub.path.compare(0, k.path.size() + 1, k.path + "/") != 0 || !r.Percent(70)) continue;
       if (!ids.insert(sub.id).second) continue;

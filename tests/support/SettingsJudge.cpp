@@ -781,7 +781,9 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
           "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex));
   if (!sheetIsPage && booklet && first.duplex == 0)
     found("booklet", 0, "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and the job prints one-sided");
-  if (!booklet && job.sides.size() > 1)
+  // A one-page document is one side; printed two-sided (in reverse order,
+  // say), its sheet's blank back side may go with it.
+  if (!booklet && job.sides.size() > (first.duplex != 0 ? 2u : 1u))
     found("booklet", static_cast<int>(job.sides.size()),
           "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and a one-page document prints " +
               std::to_string(job.sides.size()) + " sides");
@@ -984,6 +986,7 @@ SettingsSheetLook SettingsJudge::LookAtSheets(const SettingsBytes& raw) {
                          look.plurex = Checked(page, kPlurexCheck);
                          look.duplexUnit = Checked(page, kDuplexUnitCheck);
                          look.outputAccessory = Shown(page, kOutputAccessoryList);
+                         look.inputAccessory = Shown(page, kInputAccessoryList);
                          look.deviceSeen = true;
                        })}}},
                      false);
@@ -1123,6 +1126,47 @@ void SettingsJudge::CheckCapabilities(const SettingsBytes& taken) {
 
 // ---- The configuration library ----
 
+void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
+  using Meets = LibraryFeatureKind::Meets;
+  bool any = false;
+  for (const LibraryFeature& f : sequence.library) {
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    any = any || (kind != nullptr && kind->meets != Meets::kNowhere);
+  }
+  if (!any) return;
+  SettingsBytes printer = world_.PrinterDevMode();
+  const SettingsSheetLook look = LookAtSheets(printer);
+  const bool staples = world_.Capability(DC_STAPLE, nullptr) == 1;
+  world_.TakeHandedOut();
+  if (!look.seen || !look.deviceSeen) {
+    Add({"config-unseen", "sheets", 0, "the sheets did not open"});
+    return;
+  }
+  const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
+  for (const LibraryFeature& f : sequence.library) {
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    if (kind == nullptr || kind->meets == Meets::kNowhere) continue;
+    const LibraryOption* option = FindLibraryOption(*kind, f.option);
+    // An option text the handler does not list (in other letter case too).
+    const std::string expected = option != nullptr ? option->shown : kind->unknownShown;
+    const std::string said = f.path + "=" + f.option;
+    std::u16string shown;
+    switch (kind->meets) {
+      case Meets::kOutputAccessory: shown = look.outputAccessory; break;
+      case Meets::kInputAccessory: shown = look.inputAccessory; break;
+      case Meets::kOutputBin: shown = look.bin; break;
+      case Meets::kPagesPerSheet: shown = booklet ? u"" : look.pagesPerSheet; break;
+      case Meets::kNowhere: break;
+    }
+    if (!expected.empty() && !shown.empty() && ToUtf8(Trimmed(shown)) != expected)
+      Add({"config-unseen", f.path, kind->id, said + ": the sheet shows \"" + ToUtf8(shown) + "\", not \"" + expected + "\""});
+    // A printer without the stapling accessory offers no stapling.
+    if (kind->meets == Meets::kOutputAccessory && expected == "(None)" && staples)
+      Add({"config-unseen", f.path + " staple", kind->id,
+           said + ": the Configure page shows no output accessory, and DC_STAPLE is 1"});
+  }
+}
+
 void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
   std::unique_ptr<MPersistentObject> settings = world_.JobSettings(nullptr);
   std::unique_ptr<MPersistentObject> preferences = StoredObject(SettingsWorld::kPrinter, u"366");
@@ -1143,7 +1187,7 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
       for (const LibraryFeature& p : sequence.library) {
         const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
         const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
-        asked = asked || (p.path == parent && po != nullptr && po->value == 1);
+        asked = asked || (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne);
       }
       if (!asked) continue;
     }
@@ -1174,6 +1218,8 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
       if (!locked) Add({"lock-dropped", f.path, kind->id, said + " locked: the locked features do not hold " + std::to_string(kind->id)});
     }
   }
+  if (stop_) return;
+  CheckLibraryWhereMet(sequence);
   if (stop_ || offered.empty()) return;
   // The device sheet's OK from the printers folder writes the settings back
   // into the library's factory contexts.

@@ -37,7 +37,7 @@ struct SettingsSheetLook {
   bool landscape = false, rotated = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
   bool staple = false, fit = false;
   bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
-  std::u16string outputAccessory;
+  std::u16string outputAccessory, inputAccessory;
 };
 
 struct SettingsVerdict {
@@ -104,6 +104,9 @@ class SettingsJudge {
   // DC_MEDIAREADY, DC_NUP, DC_TRUETYPE, DC_COLORDEVICE, DC_PRINTERMEM.
   void CheckCapabilities(const SettingsBytes& taken);
   void CheckLibrary(const SettingsSequence& sequence);
+  // The library's features read where the user meets them: the sheets'
+  // controls opened on the printer's DEVMODE, and DC_STAPLE.
+  void CheckLibraryWhereMet(const SettingsSequence& sequence);
   void CheckHandedOut();
   void Add(SettingsFinding finding);
   // The application's DEVMODE, the printer's when it has none yet.

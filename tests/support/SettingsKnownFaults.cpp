@@ -59,6 +59,20 @@ std::vector<SettingsKnownFault> MakeFaults() {
       // orientation: width up to 2159, length up to 3556.
       {"extents-turned", "the custom-size extents give the length as the width",
        [](const SettingsFinding& f) { return f.kind == "custom-size" && f.subject == "outside the extents"; }},
+      // The configuration library answering that no stapling accessory is
+      // installed: the Configure page shows none, DC_STAPLE stays 1 (the
+      // import never clears the stapler the device sheet clears).
+      {"stapler-kept-by-the-library", "a library that installs no stapling accessory leaves DC_STAPLE 1",
+       [](const SettingsFinding& f) { return f.kind == "config-unseen" && f.subject == "physical/AccessoryOutputBins staple"; }},
+      // The configuration library's output bin "Left" is kept in the
+      // printer's settings and printed (OUTBIN=LOWER), and the Destination
+      // page opened on the printer's DEVMODE shows the top bin.
+      {"library-bin-not-shown", "the library's output bin is printed but not shown on the Destination page",
+       [](const SettingsFinding& f) {
+         if (f.kind == "config-unseen") return f.subject == "printing/OutputBin" && Has(f.detail, "\"Top Bin (Face-Down)\"");
+         return f.kind == "job" && Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
+                Has(f.detail, "OUTBIN=LOWER");
+       }},
   };
 }
 
