@@ -417,9 +417,14 @@ int GDeviceOptionHandler::Import(GAttributeComposite* settings, GAttributeCompos
     stored->SetString(RWCString(narrow.Data(), length));
   }
   if (option_->accessoryFlags) {
-    if (Is(buffer.Text(), u"K5214") || Is(buffer.Text(), u"K5211") || Is(buffer.Text(), u"K5210")) {
-      SetIfPresent(FindValue(settings, kInstallableOptions, kStaplerInstalled), 1);
-    }
+    // The stapler is installed with a stapling accessory (the library's
+    // names, and the model names the Finishing page staples with), and with
+    // no other: an accessory that cannot staple takes it away, as the device
+    // sheet does when it is chosen there.
+    bool staples = false;
+    for (const WCHAR* stapling : {u"K5214", u"K5211", u"K5210", u"K5203", u"K5206", u"VXN-62"})
+      staples = staples || Is(buffer.Text(), stapling);
+    SetIfPresent(FindValue(settings, kInstallableOptions, kStaplerInstalled), staples ? 1 : 0);
     if (Is(buffer.Text(), u"K5210")) SetIfPresent(FindValue(settings, kInstallableOptions, kAccessoryFlag981), 1);
   }
 

@@ -36,13 +36,15 @@ uint8_t* Bytes(DEVMODEW* dm) { return reinterpret_cast<uint8_t*>(dm); }
 const uint8_t* Bytes(const DEVMODEW* dm) { return reinterpret_cast<const uint8_t*>(dm); }
 const DEVMODEW* AsDevMode(const uint8_t* bytes) { return reinterpret_cast<const DEVMODEW*>(bytes); }
 
-// Whether the 32-byte tag holds the name: the low byte of each character up
-// to 32 bytes or the name's end, then a zero byte when there is room.
+// Whether the 32-byte tag is the one WriteTag writes for the name: the low
+// byte of each character up to 32 bytes or the name's end, and zeros after
+// it. Bytes after the terminator count: a stored DEVMODE with something
+// left there would be handed out with it, and whoever converts it writes
+// the tag anew, so that it would not convert to itself.
 bool TagMatchesName(const uint8_t* tag, const RWWString& name) {
   for (size_t i = 0; i < PA::kDriverTagSize; ++i) {
     const uint8_t c = i < name.Length() ? static_cast<uint8_t>(name[i] & 0xFF) : 0;
     if (tag[i] != c) return false;
-    if (c == 0) return true;
   }
   return true;
 }

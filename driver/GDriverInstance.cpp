@@ -1146,14 +1146,20 @@ int GDriverInstance::ReencodeObject(MPersistentObject* object, const RWWString& 
     GPersistOutStream out(buffer.data(), buffer.size(), kBinaryStreamFormat);
     if (out.GetStream() != nullptr && codec.Encode(object, out.GetStream(), &out, kCodecSelector) == 1) written = out.Tell();
   }
-  DisposeInstance(object);
-  if (written <= 0) return 0;
   MPersistentObject* decoded = nullptr;
-  {
+  if (written > 0) {
     GPersistInStream in(buffer.data(), static_cast<size_t>(written), kBinaryStreamFormat);
     if (in.GetStream() != nullptr) decoded = codec.Decode(in.GetStream(), &in, this, kCodecSelector);
   }
-  if (decoded == nullptr) return 0;
+  // What the codec cannot carry (an empty group, say) is stored as it was
+  // read: the store writes it in a form the driver reads back, so that the
+  // value does not stay in the old form that no read of the current driver
+  // takes.
+  if (decoded == nullptr) {
+    decoded = object;
+  } else {
+    DisposeInstance(object);
+  }
   if (decoded->FeatureId() == kQuickSetPool) decoded = ConvertEntryList(decoded);
   RWWString valueName = name;
   if (valueName.Length() == 0) valueName = NumberedValueStore::NumberName(decoded->FeatureId());

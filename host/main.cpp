@@ -537,6 +537,18 @@ std::vector<std::string> CapabilityValues(Session& s, const Capability& c, LONG 
   return values;
 }
 
+// The printer's driver data file (the device model the module reads), as
+// the platform names it; empty when the driver cannot be read.
+std::string DriverDataFile(Session& s) {
+  DWORD needed = 0;
+  GetPrinterDriverW(s.Printer(), nullptr, 2, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_2W)) return std::string();
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterDriverW(s.Printer(), nullptr, 2, info.data(), needed, &needed)) return std::string();
+  const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+  return driver->pDataFile != nullptr ? ToUtf8(driver->pDataFile) : std::string();
+}
+
 int Caps(Session& s, const Options& o) {
   std::vector<uint8_t> dm;
   if (o.Has("--in")) dm = ReadDevModeFile(o.Get("--in"));
@@ -544,6 +556,16 @@ int Caps(Session& s, const Options& o) {
   s.UsePrinter(o.Get("--printer", kDefaultPrinter));
   DEVMODEW* devMode = dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data());
   auto caps = s.Entry<DeviceCapabilitiesProc>("DrvDeviceCapabilities");
+  // Every driver's DEVMODE has at least the public record: a module that
+  // answers no size for it has no device model to answer from (its data
+  // file is damaged or missing), and its other answers would all be
+  // failures shown as answers.
+  const LONG size = caps(s.Printer(), s.Name(), 8, nullptr, nullptr);
+  if (size < static_cast<LONG>(sizeof(DEVMODEW))) {
+    Fail(kFailed, "the module cannot read the driver data file " + DriverDataFile(s) + " of printer \"" +
+                      o.Get("--printer", kDefaultPrinter) + "\" (DrvDeviceCapabilities answered " +
+                      std::to_string(size) + " for DC_SIZE)");
+  }
 
   std::cout << std::right << std::setw(5) << "Index" << "  " << std::left << std::setw(20) << "Capability"
             << std::right << std::setw(10) << "Answer" << "  Values\n";

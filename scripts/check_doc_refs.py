@@ -66,13 +66,13 @@ BENCHMARK_DEFINITION = re.compile(r"\bBENCHMARK\(\s*(\w+)\s*\)|->Name\(\s*\"(\w+
 TEST_DEFINITION = re.compile(r"\b(?:TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*(\w+)\s*,\s*(\w+)\s*\)")
 
 # The documents held to the rules of reference, not history. The list grows to every document.
-HELD = ["bench/README.md", "cmake/README.md", "config/README.md", "docs/ARCHITECTURE.md", "docs/CI.md",
-        "docs/PAGE-FORMAT.md", "docs/PERFORMANCE.md", "driver/README.md", "graphics/README.md", "host/README.md",
-        "model/README.md", "module/README.md", "pdl/README.md", "pdl/pcl5e/README.md", "pdl/pclxl/README.md",
-        "pdl/postscript/README.md", "printpath/README.md", "printpath/filters/README.md", "resources/README.md",
-        "rw/README.md", "scripts/README.md", "tests/README.md", "tests/host/README.md", "tests/pdljudge/README.md",
-        "tools/README.md", "ui/README.md", "ui/framework/README.md", "ui/pages/README.md", "win32/README.md",
-        "winnt40/README.md"]
+HELD = ["README.md", "bench/README.md", "cmake/README.md", "config/README.md", "docs/ARCHITECTURE.md", "docs/CI.md",
+        "docs/DECISIONS.md", "docs/PAGE-FORMAT.md", "docs/PERFORMANCE.md", "driver/README.md", "graphics/README.md",
+        "host/README.md", "model/README.md", "module/README.md", "pdl/README.md", "pdl/pcl5e/README.md",
+        "pdl/pclxl/README.md", "pdl/postscript/README.md", "printpath/README.md", "printpath/filters/README.md",
+        "resources/README.md", "rw/README.md", "scripts/README.md", "tests/README.md", "tests/host/README.md",
+        "tests/pdljudge/README.md", "tools/README.md", "ui/README.md", "ui/framework/README.md", "ui/pages/README.md",
+        "win32/README.md", "winnt40/README.md"]
 # A judge run's seed or case number: "seed 530008", "seeds 7001, 7002",
 # "seed530008_case2664", "QV_JUDGE_SEED=6006", "cases 795 and 2073". A
 # count ("QV_JUDGE_CASES=200", "12 cases") and a placeholder

@@ -11,10 +11,12 @@
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
 #include "model/GAttributeComposite.h"
+#include "model/GBin.h"
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMediaPool.h"
+#include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
 #include "model/GStringAttribute.h"
@@ -532,12 +534,21 @@ struct GNT40DevMode::FieldRows {
       if ((length < minLength || length > maxLength) && p.Reject(DM_PAPERLENGTH)) return true;
     }
     if ((p.fields & DM_PAPERSIZE) == 0) return false;
+    return !SpoolerPaperSupported(p, p.In16(DM_OFFSET(dmPaperSize))) && p.Reject(DM_PAPERSIZE);
+  }
+
+  // Whether the printer offers the spooler paper for the record read, as
+  // DC_PAPERS does: at the record's orientation and the object's
+  // resolution, within the custom-size limits (or scaled from a larger
+  // paper where the printer does that), and, while papers are assigned to
+  // trays, only those.
+  static bool SpoolerPaperSupported(FieldPass& p, int16_t spoolerPaper) {
     GPaperRequest request;
     request.orientation = p.In16(DM_OFFSET(dmOrientation)) == DMORIENT_PORTRAIT ? 0 : 90;
     request.resolution[0] = p.self.GetXResolution();
     request.resolution[1] = p.self.GetYResolution();
     request.customLimits = 1;
-    request.spoolerPaper = p.In16(DM_OFFSET(dmPaperSize));
+    request.spoolerPaper = spoolerPaper;
     // The custom size is a paper of every printer; its width and length are
     // checked against the printer's range above.
     bool supported = request.spoolerPaper == DMPAPER_USER ||
@@ -552,7 +563,7 @@ struct GNT40DevMode::FieldRows {
     if (supported && p.instance->DmPaperToPaperId(request.spoolerPaper, &paperId) != 0 &&
         !p.instance->IsPaperAssigned(paperId))
       supported = false;
-    return !supported && p.Reject(DM_PAPERSIZE);
+    return supported;
   }
 
   // ---- Paper source ----
@@ -835,10 +846,18 @@ struct GNT40DevMode::FieldRows {
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
                                   p.In16(DM_OFFSET(dmYResolution)),
-                                  p.In16(DM_OFFSET(dmOrientation)) == DMORIENT_PORTRAIT ? 0 : 90) != 0)
-      return false;
-    p.Reject(DM_FORMNAME);
-    return true;
+                                  p.In16(DM_OFFSET(dmOrientation)) == DMORIENT_PORTRAIT ? 0 : 90) == 0) {
+      p.Reject(DM_FORMNAME);
+      return true;
+    }
+    // A record that names its paper by the form's name alone (no paper
+    // number, as NT applications choose papers) asks for the form's paper:
+    // it is checked as the paper's number is, so that a form the printer
+    // does not offer is refused for what it is.
+    if ((p.fields & DM_PAPERSIZE) != 0) return false;
+    auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
+    const int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    return spoolerPaper != 0 && !SpoolerPaperSupported(p, spoolerPaper) && p.Reject(DM_FORMNAME);
   }
 
   static constexpr uint8_t kNo = FieldRow::kNoStep;
@@ -1310,15 +1329,65 @@ void GNT40DevMode::MendRangedSettings() {
 
 // Validation holds the public fields to the units installed now (one side
 // without the duplex unit, no collation without the Plurex unit, a tray
-// that is installed); the driver's own stapling choice, which no public
-// field names, is held to the stapler as DC_STAPLE reports it. A DEVMODE
-// handed out before the output accessory was taken away on the device
-// sheet kept it, and its job asked the printer to staple.
+// that is installed); the driver's own choices that no public field names
+// are held to the units as the capabilities and the sheets report them:
+// stapling to the stapler (DC_STAPLE), booklet printing to the duplex unit
+// (the Finishing page turns it off without one) and the output bin to the
+// output devices present (the Destination page lists no other). A DEVMODE
+// handed out before a unit was taken away on the device sheet, or handed
+// over from a printer of the driver that has the unit, kept the choice,
+// and its job asked the printer for a unit it does not have.
 void GNT40DevMode::MendUninstalledChoices() {
-  int32_t stapler = 0;
-  if (!SV::Get(Configuration(), GFeatureIds::kStaplerInstalled, &stapler) || stapler == 1) return;
+  MPersistentObject* configuration = Configuration();
   GAttributeComposite* settings = GetSettings();
-  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 0) SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+  int32_t stapler = 0;
+  if (SV::Get(configuration, GFeatureIds::kStaplerInstalled, &stapler) && stapler != 1 &&
+      SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 0)
+    SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+
+  int32_t duplexUnit = 0;
+  if (SV::Get(configuration, GFeatureIds::kDiscoveredDuplexUnit, &duplexUnit) && duplexUnit != 1 &&
+      SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0) {
+    // As the Finishing page turns booklet printing off: two-sided printing
+    // the booklet asked for stays, along the long edge.
+    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+    if (SV::GetOr(settings, GFeatureIds::kDuplex, 0) != 0) SV::Set(settings, GFeatureIds::kDuplex, 2);
+  }
+
+  int32_t bin = 0;
+  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
+    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+}
+
+bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
+  MPersistentObject* pool = SV::Find(configuration, GFeatureIds::kPaperHandlingDevices);
+  // A printer without a device list gives nothing to judge the bin by.
+  if (pool == nullptr) return true;
+  std::vector<GPaperHandlingDevice*> present;
+  bool accessory = false;
+  bool bookletMaker = false;
+  for (MPersistentObject* child : Children(pool)) {
+    auto* device = dynamic_cast<GPaperHandlingDevice*>(child);
+    if (device == nullptr || device->GetKind() != GPaperHandlingDevice::kOutputDevice) continue;
+    if (device->IsInstallable() != 0 && device->IsInstalled() == 0) continue;
+    present.push_back(device);
+    if (device->IsInstallable() != 0) {
+      accessory = true;
+      bookletMaker = bookletMaker || device->GetName() == RWCString(GBin::kBookletMakerName);
+    }
+  }
+  if (present.empty()) return true;
+  for (GPaperHandlingDevice* device : present) {
+    for (MPersistentObject* item : Children(device)) {
+      auto* bin = dynamic_cast<GBin*>(item);
+      if (bin == nullptr) continue;
+      const int16_t type = bin->GetBinType();
+      // The built-in second bin gives way to an installed accessory's.
+      if (device->IsInstallable() == 0 && type == 2 && accessory) continue;
+      if (GBin::OutputBinCode(type, bookletMaker) == code) return true;
+    }
+  }
+  return false;
 }
 
 void GNT40DevMode::ApplyColorPolicy() {
@@ -1337,6 +1406,28 @@ void GNT40DevMode::ApplyCollatePolicy() {
   uint8_t* dm = Buffer();
   const int version = PA::GetWord(dm, DM_OFFSET(dmSpecVersion));
   if (version < 778 || PA::GetWord(dm, DM_OFFSET(dmSize)) < PA::kPublicSize || !IsCurrentVersion(version)) return;
+  const uint32_t fieldsBefore = PA::GetFields(dm) & DM_COLLATE;
+  const int16_t collateBefore = Short(dm, DM_OFFSET(dmCollate));
+  ApplyCollatePolicyToFields();
+  if ((PA::GetFields(dm) & DM_COLLATE) == fieldsBefore && Short(dm, DM_OFFSET(dmCollate)) == collateBefore) return;
+  // The settings follow the public record the policy changed, and the
+  // DEVMODE is written from them: one handed out with a collation its
+  // settings do not hold (settings whose collation entry was lost) would
+  // not convert to itself.
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  if (SV::Find(settings, GFeatureIds::kCollate) == nullptr) {
+    MPersistentObject* job = SV::Find(settings, GFeatureIds::kDocumentSettings);
+    const int32_t id = GFeatureIds::kCollate;
+    (job != nullptr ? job : settings)->AddChild(new GValueAttribute(int16_t{0}, &id));
+  }
+  SV::Set(settings, GFeatureIds::kCollate,
+          (PA::GetFields(dm) & DM_COLLATE) != 0 && Short(dm, DM_OFFSET(dmCollate)) == DMCOLLATE_TRUE ? 1 : 0);
+  SetSettings(nullptr);
+}
+
+void GNT40DevMode::ApplyCollatePolicyToFields() {
+  uint8_t* dm = Buffer();
   if (CollatesCopies(Configuration())) {
     if ((PA::GetFields(dm) & DM_COLLATE) != 0) {
       const int16_t collate = Short(dm, DM_OFFSET(dmCollate));

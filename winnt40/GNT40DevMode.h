@@ -52,13 +52,23 @@ class GNT40DevMode : public GDevMode {
   // range the printer gives them; called by MendRefusedFields.
   void MendRangedSettings();
   // The driver's own choices that need a unit the printer no longer has
-  // installed (stapling without a stapler) taken away; called by
-  // MendRefusedFields.
+  // installed taken away (stapling without a stapler, booklet printing
+  // without the duplex unit, an output bin of an output device that is not
+  // there); called by MendRefusedFields.
   void MendUninstalledChoices();
+  // Whether the printer offers the output bin (an OutputBin code): a bin of
+  // one of its output devices that is built in or installed, as the
+  // Destination page lists them. True for a printer that lists no devices.
+  static bool OffersOutputBin(MPersistentObject* configuration, int32_t code);
+  // The bin that stands for one the printer does not offer.
+  static constexpr int16_t kTopOutputBin = 1;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
   virtual void ApplyCollatePolicy();
+  // The policy on the public record alone (ApplyCollatePolicy then lets the
+  // settings follow).
+  void ApplyCollatePolicyToFields();
   virtual int GetSpecVersion() = 0;
   virtual int GetDriverVersion() { return 24; }
   // 1 valid, 0 invalid; *badFields gets the dmFields bits of the rejected

@@ -162,13 +162,26 @@ int GNT40DriverSettings::MakeDevModeObject() {
 int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   if (devMode_ != nullptr) {
     if (in != nullptr) {
-      if (devMode_->IsEqual(in) != 0) return 1;
+      // The caller's DEVMODE is the one loaded last: it stands as it was
+      // taken while the printer's installed options are those it was taken
+      // against. Options stored since (the device sheet of this or another
+      // process) judge it anew, as they judge any other DEVMODE.
+      if (devMode_->IsEqual(in) != 0) {
+        std::vector<uint8_t> options = StoredOptionsBytes();
+        if (options == loadedOptions_) return 1;
+        // Taken again against the options stored now, in place.
+        loadedOptions_ = std::move(options);
+        ApplyStoredOptions();
+        devMode_->LoadFrom(in);
+        return 1;
+      }
       defaultsLoaded_ = 0;
     } else {
       if (defaultsLoaded_ != 0) {
         // What the printer has installed may have changed since (another
         // handle's device sheet): the printer's DEVMODE is taken again
         // against what is stored now.
+        loadedOptions_ = StoredOptionsBytes();
         const int optionsStored = ApplyStoredOptions();
         if (MakeDevModeObject() == 0) return 0;
         if (optionsStored != 0 && devMode_->IsLoadedFromPrinter() != 0) devMode_->ApplyCollatePolicy();
@@ -195,6 +208,7 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
   devModeState_ = -1;
   // The printer's DEVMODE is taken (and checked) against what the printer
   // has installed, not against what the last caller's settings said.
+  loadedOptions_ = StoredOptionsBytes();
   const int optionsStored = ApplyStoredOptions();
   if (MakeDevModeObject() == 0) return 0;
 
@@ -216,6 +230,28 @@ int GNT40DriverSettings::LoadDevMode(const DEVMODEW* in) {
 
   if (fromPrinter != 0 && in != nullptr) datatypeFlag_ = devMode_->IsEmfDatatype() == 1 ? 1 : 0;
   return 1;
+}
+
+std::vector<uint8_t> GNT40DriverSettings::StoredOptionsBytes() {
+  std::vector<uint8_t> bytes;
+  GOSFactory* factory = SettingsFactory();
+  if (factory == nullptr) return bytes;
+  const RWWString name = Decimal(kInstallableOptions);
+  DWORD size = 0;
+  factory->ReadBlob(this, name, nullptr, 0, &size);
+  if (size == 0) return bytes;
+  bytes.resize(size);
+  if (factory->ReadBlob(this, name, bytes.data(), size, &size) == 0 || size > bytes.size()) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+GAttributeComposite* GNT40DriverSettings::DefaultsWithStoredGroups() {
+  GAttributeComposite* defaults = CreateDefaultSettings();
+  if (defaults == nullptr) return nullptr;
+  for (const int32_t id : {kInstallableOptions, kDriverPreferences, kExtensionRegistryGroup})
+    PutGroup(defaults, LoadSettingsGroup(&id));
+  return defaults;
 }
 
 GAttributeComposite* GNT40DriverSettings::DefaultsWithInstalledOptions() {
@@ -326,21 +362,30 @@ GAttributeComposite* GNT40DriverSettings::WithStoredGroups(const GAttributeCompo
   const int32_t preferencesId = kDriverPreferences;
   const int32_t registryId = kExtensionRegistryGroup;
 
-  GAttributeComposite* options = LoadSettingsGroup(&optionsId);
-  if (options != nullptr && applyOptions) ApplyDocumentSettings(options);
-
   const GAttributeComposite* current = settings != nullptr ? settings : GetDevModeSettings();
   GAttributeComposite* copy = CompositeCopy(current, current != nullptr ? current->FeatureId() : kSettingsRoot);
+  if (copy == nullptr) return nullptr;
+  GAttributeComposite* options = LoadSettingsGroup(&optionsId);
   GAttributeComposite* preferences = LoadSettingsGroup(&preferencesId);
   GAttributeComposite* registry = LoadSettingsGroup(&registryId);
-  const bool complete = copy != nullptr && options != nullptr && preferences != nullptr && registry != nullptr;
-  if (!complete) {
+  // A group the printer's data does not hold readably (never stored, or
+  // left by an older driver in a form this one does not read) is the
+  // model's default group: it costs that group, never the others the
+  // printer keeps.
+  if (options == nullptr || preferences == nullptr || registry == nullptr) {
+    std::unique_ptr<GAttributeComposite> defaults(CreateDefaultSettings());
+    if (options == nullptr) options = CompositeCopy(DirectChild(defaults.get(), optionsId), optionsId);
+    if (preferences == nullptr) preferences = CompositeCopy(DirectChild(defaults.get(), preferencesId), preferencesId);
+    if (registry == nullptr) registry = CompositeCopy(DirectChild(defaults.get(), registryId), registryId);
+  }
+  if (options == nullptr || preferences == nullptr || registry == nullptr) {
     delete copy;
     delete options;
     delete preferences;
     delete registry;
     return nullptr;
   }
+  if (applyOptions) ApplyDocumentSettings(options);
   PutGroup(copy, options);
   if (perUser_ != 0) MergeUserWatermarks(preferences);
   PutGroup(copy, preferences);

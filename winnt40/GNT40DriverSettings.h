@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "driver/GSpoolerFormServices.h"
 #include "rw/RWWString.h"
@@ -96,11 +97,19 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   // forms assigned to trays) judges a DEVMODE taken or converted. 1 when
   // the printer has them stored.
   int ApplyStoredOptions();
+  // The stored installable options (group 365) as the printer's data holds
+  // them now, unread; empty when none are stored.
+  std::vector<uint8_t> StoredOptionsBytes();
   // The driver's default settings (owned by the caller) for a printer
   // without a usable DEVMODE: the model's defaults with the printer's stored
   // installable options in place of the model's, so that a lost or damaged
   // DEVMODE does not take the units the printer has installed with it.
   GAttributeComposite* DefaultsWithInstalledOptions();
+  // The driver's default settings (owned by the caller) with every group
+  // the printer keeps readably (installable options, preferences, the
+  // extension registry) in place of the model's: the document settings
+  // start over, what the administrator set stays.
+  GAttributeComposite* DefaultsWithStoredGroups();
   // Puts the printer's stored installable options back into settings (in
   // place of their own group) and applies them to the device model: what the
   // device sheet last set holds over what an update from the configuration
@@ -155,4 +164,6 @@ class GNT40DriverSettings : public GSpoolerFormServices {
   int datatypeFlag_ = 0;
   int perUser_ = 0;
   GNT40TakenDevMode takenDevMode_;
+  // The stored installable options the loaded DEVMODE was taken against.
+  std::vector<uint8_t> loadedOptions_;
 };

@@ -315,14 +315,16 @@ int GNT40PrinterDevMode::SettingsToPublic(GAttributeComposite* settings, DEVMODE
 
 int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposite* settings) {
   const int r = GNT40DevMode::PublicToSettings(dm, settings);
-  if (r != 1 || PA::GetShort(dm, DM_OFFSET(dmDefaultSource)) != DMBIN_FORMSOURCE ||
-      (PA::GetFields(dm) & DM_FORMNAME) == 0)
-    return r;
+  const int version = PA::GetWord(dm, DM_OFFSET(dmSpecVersion));
+  const bool hasFormName = (version == 0x0400 || version == 0x0401) &&
+                           PA::GetWord(dm, DM_OFFSET(dmSize)) >= PA::kPublicSize;
+  if (r != 1 || !hasFormName || (PA::GetFields(dm) & DM_FORMNAME) == 0) return r;
   // A paper the DEVMODE names by its number (one of DC_PAPERS, the custom
   // size among them) is the paper asked for: an application that picks
   // another paper leaves the form name of the one before, which then names
   // nothing the application chose. The name picks the paper of a DEVMODE
-  // that names none by number.
+  // that names none by number, whatever its source: NT applications choose
+  // a paper by its form's name alone.
   int16_t numbered = 0;
   if ((PA::GetFields(dm) & DM_PAPERSIZE) != 0 && owner_ != nullptr &&
       owner_->DmPaperToPaperId(PA::GetShort(dm, DM_OFFSET(dmPaperSize)), &numbered) != 0)
@@ -331,6 +333,8 @@ int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposit
   int16_t index = 0;
   int16_t paperId = 0;
   const RWWString name = PA::GetWideField(dm, DM_OFFSET(dmFormName), CCHFORMNAME);
+  // Outside the form source an empty name names no paper: the settings' stays.
+  if (name.IsEmpty() && PA::GetShort(dm, DM_OFFSET(dmDefaultSource)) != DMBIN_FORMSOURCE) return r;
   if (FormIndexForName(name, &index, flag) == 1 && owner_ != nullptr && owner_->DmPaperToPaperId(index, &paperId) != 0) {
     // A form not assigned to a tray while others are leaves the settings'.
     if (owner_->IsPaperAssigned(paperId)) GSettingValue::Set(settings, GFeatureIds::kPaperSize, paperId);

@@ -83,18 +83,22 @@ RWWString GNT40PrinterEvents::UpdateDateText() {
 }
 
 int GNT40PrinterEvents::MigrateStoredSettings() {
-  if (instance_ == nullptr || !instance_->ReencodeNumberedObject(365)) return 0;
-  int migrated = 1;
-  // "DisabledMSDs" keeps two bits per device (1 enabled, 2 disabled); a DIMM
-  // that is not marked disabled becomes enabled.
-  for (int device = kFirstDimmDevice; device <= kLastDimmDevice; ++device) {
-    if ((GetFontDeviceState(instance_, device) & kDeviceDisabled) == 0)
-      SetFontDeviceState(instance_, device, kDeviceEnabled);
+  if (instance_ == nullptr) return 0;
+  // Each stored group is migrated on its own: one that cannot be (missing,
+  // or already in the current form) costs that group, never the others.
+  const int options = instance_->ReencodeNumberedObject(365);
+  if (options != 0) {
+    // "DisabledMSDs" keeps two bits per device (1 enabled, 2 disabled); a
+    // DIMM that is not marked disabled becomes enabled.
+    for (int device = kFirstDimmDevice; device <= kLastDimmDevice; ++device) {
+      if ((GetFontDeviceState(instance_, device) & kDeviceDisabled) == 0)
+        SetFontDeviceState(instance_, device, kDeviceEnabled);
+    }
   }
-  if (!instance_->ReencodeNumberedObject(366)) migrated = 0;
-  if (!instance_->ReencodeNumberedObject(368)) migrated = 0;
+  const int preferences = instance_->ReencodeNumberedObject(366);
+  const int registry = instance_->ReencodeNumberedObject(368);
   instance_->ReencodeNamedObject(RWWString(u"QuicksetPool"));
-  return migrated;
+  return options != 0 && preferences != 0 && registry != 0 ? 1 : 0;
 }
 
 UINT GNT40PrinterEvents::MessageForRejectedFields(DWORD rejectedFields) {

@@ -177,8 +177,13 @@ BOOL GNT40Driver::UpgradePrinter(DWORD level, DRIVER_UPGRADE_INFO_1* info) {
     std::vector<BYTE> info2(needed);
     const bool haveInfo = needed >= sizeof(PRINTER_INFO_2W) &&
                           GetPrinterW(printer_, 2, info2.data(), needed, &needed) != FALSE;
-    GAttributeComposite* defaults = CreateDefaultSettings();
-    if (defaults != nullptr) SaveSettings(defaults, 1);
+    // The document settings start from the driver's defaults; the groups
+    // the printer keeps (what the administrator installed, the
+    // preferences, the extension registry) stay as stored wherever they
+    // can be read: an upgrade never resets what the administrator set.
+    // Then the upgrade has done what it is for.
+    GAttributeComposite* defaults = DefaultsWithStoredGroups();
+    if (defaults != nullptr && SaveSettings(defaults, 1) != 0) result = TRUE;
     delete defaults;
     const DEVMODEW* stored = haveInfo ? reinterpret_cast<PRINTER_INFO_2W*>(info2.data())->pDevMode : nullptr;
     if (stored != nullptr && GetDevModeObject() != nullptr) GetDevModeObject()->LoadFrom(stored);

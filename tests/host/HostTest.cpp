@@ -590,6 +590,21 @@ TEST(HostErrors, ADamagedStateIsReportedAndLeftAlone) {
   EXPECT_EQ(ReadBytes(copy / "platform.state"), bytes) << "a damaged state is not overwritten";
 }
 
+// A printer installed on a damaged driver data file: caps fails with a
+// message that names the file, where it listed every capability as 0 and
+// said it was done.
+TEST(HostErrors, CapsOnADamagedDriverDataFileNamesTheFile) {
+  const fs::path state = g_root / "damaged-model";
+  fs::remove_all(state);
+  const fs::path model = g_root / "damaged-model.dat";
+  std::ofstream(model, std::ios::binary) << std::string(4096, '\x5A');
+  RunHost({"--state", state.string(), "--model", model.string(), "install"});
+  const Result r = RunHost({"--state", state.string(), "caps"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("QUARRIN.DAT"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("DC_BINS"), std::string::npos) << "no answers are listed as if they were the printer's";
+}
+
 // ---- Printing pages into a file ----
 
 const std::string kPjlUel = "\x1b%-12345X";

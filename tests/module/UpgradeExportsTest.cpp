@@ -24,14 +24,20 @@
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
+#include "resources/ControlIds.h"
+#include "resources/DialogIds.h"
 #include "support/LoadedModule.h"
 #include "support/ModuleExportTypes.h"
+#include "support/ModuleSheetFixture.h"
+#include "support/SheetControlScript.h"
 #include "support/StoredPrinterObject.h"
+#include "win32/Dialog.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"
 #include "win32/Module.h"
 #include "win32/Spooler.h"
+#include "win32/Window.h"
 #include "w32test/Testing.h"
 
 #ifdef QV_SAMPLE_MODEL_FILE
@@ -236,6 +242,148 @@ TEST_F(UpgradeExportsTest, AnUpgradeKeepsWhatThePrinterStored) {
   EXPECT_EQ(ValueOf(kept.get(), kPrintRate), 77) << "the stored options were rewritten from the defaults";
   EXPECT_EQ(qvtest::StoredObjectBytes(kPrinter, u"366"), preferences) << "the stored preferences were rewritten";
 }
+
+// ---- The installed options an administrator set, through an upgrade ----
+
+// Stores object under name in a printer's data as an older driver left it:
+// the portable form, in chunks.
+void StoreOldForm(HANDLE printer, const std::u16string& name, const MPersistentObject& object) {
+  std::vector<unsigned char> buffer(16384);
+  GPersistOutStream out(buffer.data(), buffer.size(), kPortable);
+  RWWriteObjectPointer(*out.GetStream(), &object);
+  out.GetStream()->Flush();
+  ASSERT_TRUE(out.GetStream()->Good());
+  const size_t size = static_cast<size_t>(out.Tell());
+  DWORD count = 0;
+  for (size_t at = 0; at < size || count == 0; at += kChunk, ++count) {
+    const std::u16string chunk = qvtest::StoredChunkName(name, count);
+    const DWORD n = static_cast<DWORD>(std::min(kChunk, size - at));
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(chunk.c_str()), REG_BINARY, buffer.data() + at, n),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name.c_str()), REG_DWORD, reinterpret_cast<BYTE*>(&count),
+                            sizeof count),
+            static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// The user's device sheet (duplex unit off, envelope feeder on) left by an
+// older driver: every group the printer keeps (the installable options,
+// the preferences, the empty extension registry, the quick sets) in the
+// old form. After DrvUpgradePrinter the sheets, the capabilities and
+// DevQueryPrintEx all answer from what the administrator set, and an OK
+// on the untouched device sheet keeps it.
+class UpgradedPrinterTest : public qvtest::ModuleSheetFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ModuleSheetFixture::SetUp();
+    if (HasFatalFailure()) return;
+    RWRegisterLibraryClasses();
+    RegisterModelClasses();
+    RegisterGraphicsClasses();
+    RegisterPrintPathClasses();
+    RegisterGeneratorClasses();
+    std::u16string name(kPrinter);
+    ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+  }
+
+  // What a control of a sheet shows (with " (greyed)" when the user cannot
+  // change it).
+  std::string Shows(bool device, int page, int id) {
+    std::u16string shown = u"(not shown)";
+    bool usable = false;
+    const qvtest::PageScripts scripts = {{static_cast<uintptr_t>(page), {w32test::DialogAction::Inspect([&](HWND w) {
+                                                                            shown = qvtest::ShownState(GetDlgItem(w, id));
+                                                                            usable = qvtest::IsUsable(w, id);
+                                                                          })}}};
+    if (device) {
+      RunDeviceSheet(scripts);
+    } else {
+      RunSheet(scripts);
+    }
+    return qvtest::Narrow(shown) + (usable ? "" : " (greyed)");
+  }
+  LONG Capability(WORD index, void* output = nullptr) {
+    std::u16string name(kPrinter);
+    return loaded_.Symbol<DeviceCapabilitiesProc>("DrvDeviceCapabilities")(printer_, name.data(), index, output,
+                                                                            nullptr);
+  }
+  std::vector<WORD> Bins() {
+    std::vector<WORD> bins(static_cast<size_t>(std::max<LONG>(Capability(DC_BINS), 0)));
+    if (!bins.empty()) Capability(DC_BINS, bins.data());
+    return bins;
+  }
+  BOOL Upgrade() {
+    std::u16string name(kPrinter), old(u"C:\\OLD");
+    DRIVER_UPGRADE_INFO_1 info{name.data(), old.data()};
+    return loaded_.Symbol<UpgradePrinterProc>("DrvUpgradePrinter")(1, &info);
+  }
+};
+
+TEST_P(UpgradedPrinterTest, TheAdministratorsOptionsSurviveTheUpgrade) {
+  const bool earlierDevMode = GetParam();
+  // The administrator's options, as the current driver keeps them, put back
+  // in the old form with every other group.
+  std::unique_ptr<MPersistentObject> options = qvtest::StoredObject(kPrinter, u"365");
+  ASSERT_NE(options, nullptr);
+  auto set = [&](int32_t id, int16_t value) {
+    auto* attribute = dynamic_cast<GValueAttribute*>(options->FindById(id));
+    ASSERT_NE(attribute, nullptr) << id;
+    attribute->SetValue(value);
+  };
+  set(kDuplexUnit, 0);
+  set(kEnvFeeder, 1);
+  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"365", *options));
+  std::unique_ptr<MPersistentObject> preferences = qvtest::StoredObject(kPrinter, u"366");
+  ASSERT_NE(preferences, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"366", *preferences));
+  std::unique_ptr<GAttributeComposite> registry(Group(kExtensionRegistryGroup, {}));
+  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"368", *registry));
+  std::unique_ptr<GAttributeComposite> pool(Group(kQuickSetPool, {Group(0, {Value(kPaperSize, 5), Text(kModelEntryName, "Legal")})}));
+  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"QuicksetPool", *pool));
+  if (earlierDevMode) {
+    // The printer's DEVMODE as an earlier driver wrote it: the public
+    // record of an earlier layout and no private area of this driver's.
+    std::vector<BYTE> old = w32test::PrinterDevMode(kPrinter);
+    ASSERT_GE(old.size(), 220u);
+    old.resize(156);
+    old[64] = 0x20;  // dmSpecVersion 0x0320
+    old[65] = 0x03;
+    old[68] = 156;  // dmSize
+    old[69] = 0;
+    old[70] = 0;  // dmDriverExtra
+    old[71] = 0;
+    PRINTER_INFO_2W info{};
+    info.pDevMode = reinterpret_cast<DEVMODEW*>(old.data());
+    ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  }
+
+  EXPECT_EQ(Upgrade(), TRUE);
+
+  EXPECT_EQ(Capability(DC_DUPLEX), 0) << "the duplex unit came back";
+  const std::vector<WORD> bins = Bins();
+  EXPECT_NE(std::find(bins.begin(), bins.end(), 5), bins.end()) << "the envelope feeder went";
+  EXPECT_EQ(Shows(true, DialogIds::kConfigurePage, ControlIds::kDuplexUnitCheck), "0");
+  EXPECT_EQ(Shows(true, DialogIds::kConfigurePage, ControlIds::kEnvelopeFeederCheck), "1");
+  EXPECT_EQ(Shows(false, DialogIds::kFinishingPage, ControlIds::kDuplexCheck), "0 (greyed)");
+  // A job asking for two sides is refused for the missing unit.
+  std::vector<uint8_t> dm(8192);
+  ASSERT_GT(OpenDocumentSheet(&dm), 0);
+  dm.resize(kDevModeSize);
+  PutWord(dm, kDuplexOffset, DMDUP_VERTICAL);
+  std::u16string reason;
+  EXPECT_FALSE(QueryPrint(loaded_.Symbol<DevQueryPrintExProc>("DevQueryPrintEx"), printer_, dm, &reason));
+  // The untouched device sheet's OK keeps what the administrator set.
+  RunDeviceSheet({});
+  std::unique_ptr<MPersistentObject> kept = qvtest::StoredObject(kPrinter, u"365");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(ValueOf(kept.get(), kDuplexUnit), 0);
+  EXPECT_EQ(ValueOf(kept.get(), kEnvFeeder), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrinterDevMode, UpgradedPrinterTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OfAnEarlierLayout" : "OfThisDriver");
+                         });
 
 }  // namespace upgrade_exports
 }  // namespace

@@ -91,7 +91,7 @@ const FixedRow kRows[] = {
     {"auto-select-default-with-input-tray", "device configure.input-accessory #3 ok", {}},
     {"converted-collation-without-plurex", "device configure.plurex off ok", {}},
     {"duplex-without-duplex-unit", "device configure.duplex-unit off ok; app duplex=2", {}},
-    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {"devmode-of-old-options"}},
+    {"paper-not-of-assigned-forms", "new; device forms.paper-4 #2 ok; app res=#3", {}},
     {"form-source-not-taken", "device forms.paper-0 #9 ok", {}},
     {"auto-select-with-forms-assigned", "device forms.paper-0 #9 ok; doc basics.copies 2 ok", {}},
     {"form-source-of-the-compact-codec", "codec 1; device forms.paper-1 #7 ok; new; look", {}},
@@ -123,7 +123,7 @@ const FixedRow kRows[] = {
     {"print-document-on-turned-page", "doc basics.rotate on ok; doc effects.print-document-on off ok", {}},
     {"auto-select-with-wrong-duplex", "app source=7 duplex=-1", {}},
     {"custom-size-with-forms-assigned", "device forms.paper-3 #5 ok; app copies=2; app papersize=256", {}},
-    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {"devmode-of-old-options"}},
+    {"form-fields-gain-the-paper-size", "device configure.envelope-feeder on ok; device forms.type-3 #1 ok", {}},
     {"compact-codec-forms-replace-the-tray", "codec 1; device forms.type-4 #7 ok; app source=6", {}},
     // A conversion run again with forms assigned, the compact codec and a
     // private setting written keeps the form source.
@@ -176,12 +176,12 @@ const FixedRow kRows[] = {
     // taken away still asks for two-sided printing: the driver, the sheets
     // and the job take it as one-sided, and DevQueryPrintEx holds it with
     // the duplex unit's reason.
-    {"booklet-of-a-devmode-of-before-printed", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {"devmode-of-old-options"}},
+    {"booklet-of-a-devmode-of-before-printed", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {}},
     // The same on the sheets, and for the other installable options a
     // DEVMODE of before may ask for: collation after the Plurex unit, a tray
     // after the input accessory is taken away (each held by DevQueryPrintEx
     // with its reason).
-    {"duplex-of-a-devmode-of-before", "doc finishing.duplex on ok; device configure.duplex-unit off ok; look", {"devmode-of-old-options"}},
+    {"duplex-of-a-devmode-of-before", "doc finishing.duplex on ok; device configure.duplex-unit off ok; look", {}},
     {"collation-of-a-devmode-of-before", "app collate=1 copies=2; device configure.plurex off ok; look; print", {}},
     {"tray-of-a-devmode-of-before",
      "device configure.input-accessory #1 ok; app source=13; device configure.input-accessory #0 ok; look; print", {}},
@@ -189,9 +189,9 @@ const FixedRow kRows[] = {
     // Stapling, which no public field names, after the output accessory is
     // taken away: no DEVMODE and no job asks a printer without a stapler
     // to staple.
-    {"stapling-of-a-devmode-of-before", "doc finishing.staple on ok; device configure.output-accessory #0 ok; print", {"devmode-of-old-options", "bin-of-an-accessory-taken-away"}},
+    {"stapling-of-a-devmode-of-before", "doc finishing.staple on ok; device configure.output-accessory #0 ok; print", {}},
     {"stapling-taken-again-without-stapler",
-     "doc finishing.staple on ok; device configure.output-accessory #0 ok; app copies=2; print", {"devmode-of-old-options", "bin-of-an-accessory-taken-away"}},
+     "doc finishing.staple on ok; device configure.output-accessory #0 ok; app copies=2; print", {}},
     // after a damaged store the DEVMODE selects no
     // watermark, and the Watermark Details' angle, greyed with none
     // selected, is no longer set and dropped.
@@ -232,32 +232,32 @@ const FixedRow kRows[] = {
     // which the driver reads as no collation: nothing changed (the judge's
     // reading, not a fault).
     {"copies-after-plurex-off", "app copies=25; device configure.plurex off ok; look", {}},
-    {"icm-method-after-plurex-off-printed", "app icmmethod=3; device configure.plurex off ok; print", {"devmode-of-old-options"}},
-    {"no-collation-asked-after-plurex-off", "app collate=0; device configure.plurex off ok; print", {"devmode-of-old-options"}},
+    {"icm-method-after-plurex-off-printed", "app icmmethod=3; device configure.plurex off ok; print", {}},
+    {"no-collation-asked-after-plurex-off", "app collate=0; device configure.plurex off ok; print", {}},
     // ---- What an application meets after the device sheet, the module not
     // loaded again, and what the jobs carry ----
     // Two-sided printing, a booklet, stapling to a bin, chosen and the
     // option taken away: the application's DEVMODE taken again agrees
     // between the two exports and holds only what is offered.
     {"duplex-after-the-duplex-unit-is-taken-away", "doc finishing.duplex on ok; device configure.duplex-unit off ok",
-     {"devmode-of-old-options"}},
+     {}},
     {"booklet-after-the-duplex-unit-is-taken-away", "doc finishing.booklet #1 ok; device configure.duplex-unit off ok",
-     {"devmode-of-old-options", "booklet-without-duplex-unit"}},
+     {}},
     {"stapling-after-the-accessory-is-taken-away", "doc finishing.staple on ok; device configure.output-accessory #2 ok",
-     {"devmode-of-old-options", "bin-of-an-accessory-taken-away"}},
+     {}},
     // The job after the module is loaded again: the sheets' choices, not
     // the settings of before.
     {"booklet-printed-after-the-duplex-unit-is-taken-away",
-     "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {"devmode-of-old-options", "booklet-without-duplex-unit"}},
+     "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {}},
     {"mailbox-printed-after-the-accessory-is-taken-away",
-     "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {"bin-of-an-accessory-taken-away"}},
+     "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
     {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print",
-     {"devmode-of-old-options", "type-kept-under-forms"}},
+     {"type-kept-under-forms"}},
     // A paper named by its form name alone, as NT applications choose
     // papers: one the printer offers prints on it, one it does not is
     // refused.
-    {"form-name-alone-offered", "app formname=A4 form=alone; print", {"form-name-alone"}},
-    {"form-name-alone-not-offered", "app formname=Ledger form=alone", {"form-name-alone"}},
+    {"form-name-alone-offered", "app formname=A4 form=alone; print", {}},
+    {"form-name-alone-not-offered", "app formname=Ledger form=alone", {}},
     // Short output buffers, DM_UPDATE and custom sizes at the extents.
     {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
     {"update-of-the-application", "app via=update copies=3; look", {}},
@@ -272,8 +272,8 @@ const FixedRow kRows[] = {
     // a stapler), the output bin on the Destination page, pages per sheet on
     // the Finishing page; option texts the handlers do not list install
     // nothing.
-    {"library-without-output-accessory", "library physical/AccessoryOutputBins=NotInstalled", {"stapler-kept-by-the-library"}},
-    {"library-output-accessory-in-other-letters", "library physical/AccessoryOutputBins=k5203", {"stapler-kept-by-the-library"}},
+    {"library-without-output-accessory", "library physical/AccessoryOutputBins=NotInstalled", {}},
+    {"library-output-accessory-in-other-letters", "library physical/AccessoryOutputBins=k5203", {}},
     {"library-mailbox-with-stapler", "library physical/AccessoryOutputBins=K5203; print", {}},
     {"library-input-accessory", "library physical/OptionalPaperSources=K5201; app source=13; print", {}},
     {"library-without-input-accessory", "library physical/OptionalPaperSources=None; look", {}},

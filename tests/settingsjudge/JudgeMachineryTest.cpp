@@ -261,36 +261,22 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   EXPECT_EQ(explainedBy(saved), "") << "a custom size kept as typed and then lost is a finding";
   saved.detail = "set to \"216\" (was \"279\"), OK, opened again it shows \"279\"";
   EXPECT_EQ(explainedBy(saved), "") << "a custom size lost with \"Print Document On\" set is a finding";
-  // The DEVMODE computed under the options of before the device sheet's
-  // change: only after such a change, and only what the driver's own
-  // export handed out.
+  // What the exports, the sheets and the jobs disagree on is a finding:
+  // the faults that showed it are mended.
   SettingsFinding paths = finding("paths-disagree", "dmDuplex");
-  EXPECT_EQ(explainedBy(paths), "") << "the exports disagreeing without a device-sheet change is a finding";
   paths.after.insert("device");
-  EXPECT_EQ(explainedBy(paths), "devmode-of-old-options");
-  SettingsFinding kept = finding("unoffered-kept", "dmDuplex", 2);
-  kept.after.insert("device");
-  kept.detail = "DrvConvertDevMode(CDM_CONVERT): dmDuplex 2 is not offered";
-  EXPECT_EQ(explainedBy(kept), "") << "a conversion holding what is not offered is a finding";
-  kept.detail = "DrvDocumentProperties: dmDuplex 2 is not offered";
-  EXPECT_EQ(explainedBy(kept), "devmode-of-old-options");
-  // What a job carries against the sheets.
+  EXPECT_EQ(explainedBy(paths), "") << "the exports disagreeing after a device-sheet change is a finding";
   SettingsFinding bin = finding("job", "pclxl output bin");
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=OPTIONALOUTBIN4";
-  EXPECT_EQ(explainedBy(bin), "bin-of-an-accessory-taken-away");
-  bin.detail = "the Destination page's bin is \"Mailbox 3\" (OPTIONALOUTBIN4), the job says OUTBIN=UPPER";
-  EXPECT_EQ(explainedBy(bin), "") << "a bin chosen and not printed is a finding";
+  EXPECT_EQ(explainedBy(bin), "") << "a bin printed that the page does not show is a finding";
+  bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
+  EXPECT_EQ(explainedBy(bin), "library-bin-not-shown");
   SettingsFinding type = finding("job", "pcl5e media type");
   type.detail = "the Paper page's type is \"Auto Select\", the job's is \"Transparency\"";
   EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show, with no forms, is a finding";
   type.after.insert("forms");
   EXPECT_EQ(explainedBy(type), "type-kept-under-forms");
-  SettingsFinding booklet = finding("job", "postscript booklet");
-  booklet.detail = "the Finishing page's booklet is \"Off\", and a one-page document prints 2 sides";
-  EXPECT_EQ(explainedBy(booklet), "") << "a booklet printed with no device-sheet change is a finding";
-  booklet.after.insert("device");
-  EXPECT_EQ(explainedBy(booklet), "booklet-without-duplex-unit");
-  EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "form-name-alone");
+  EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "") << "a paper named by its form alone and not taken is a finding";
 }
 
 // ---- What a job carries, read from its bytes ----

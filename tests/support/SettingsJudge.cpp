@@ -475,6 +475,8 @@ void SettingsJudge::CheckFormAlone(const SettingsBytes& in, const SettingsBytes&
   size_t at = paperNames.size();
   for (size_t i = 0; i < paperNames.size(); ++i)
     if (Trimmed(paperNames[i]) == form) at = i;
+  // The custom size has no size without its fields: not judged by name.
+  if (at < papers.size() && papers[at] == DMPAPER_USER) return;
   if (at < paperNames.size() && at < papers.size()) {
     // A form the printer offers prints on that paper.
     if ((Dword(out, 72) & DM_PAPERSIZE) && Short(out, 78) != papers[at])

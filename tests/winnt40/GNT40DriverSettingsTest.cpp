@@ -149,15 +149,21 @@ TEST_F(GNT40DriverSettingsTest, SaveSettingsStoresTheGroupsAndHandsTheRestToTheD
   EXPECT_EQ(Child(again.get(), GFeatureIds::kUIState), nullptr);
 }
 
-TEST_F(GNT40DriverSettingsTest, MissingStoredGroupFallsBackToTheDefaults) {
+// A stored group that cannot be read costs that group alone: it is the
+// model's default group, while the DEVMODE's settings and the other stored
+// groups stay as they are.
+TEST_F(GNT40DriverSettingsTest, MissingStoredGroupFallsBackToItsDefaultGroupOnly) {
   GNT40Driver& driver = MakeDriver();
   ASSERT_EQ(driver.LoadDevMode(nullptr), 1);
   std::unique_ptr<GAttributeComposite> settings(driver.GetDocumentSettings());
   GSettingValue::Set(settings.get(), 291, 9);
+  GSettingValue::Set(Child(settings.get(), GFeatureIds::kInstallableOptions), 308, 0);
   ASSERT_EQ(driver.SaveSettings(settings.get(), 1), 1);
   w32test::WritePrinterData(kPrinter, u"368", REG_DWORD, {0, 0, 0, 0});  // damaged: no chunks
   std::unique_ptr<GAttributeComposite> read(driver.GetDocumentSettings());
-  EXPECT_EQ(Get(read.get(), 291), 1);
+  EXPECT_EQ(Get(read.get(), 291), 9) << "the DEVMODE's settings were given up for the defaults";
+  EXPECT_EQ(Get(Child(read.get(), GFeatureIds::kInstallableOptions), 308), 0) << "the stored options were lost";
+  EXPECT_NE(Child(read.get(), GFeatureIds::kExtensionRegistryGroup), nullptr) << "the damaged group's default";
 }
 
 TEST_F(GNT40DriverSettingsTest, StoredObjectOfAnotherKindIsNotAGroup) {

@@ -121,10 +121,10 @@ void GDuplexRule::OnChange(const std::list<int32_t>& changedIds, int force) {
       reason = kDuplexSizeReason;
     } else {
       if (Watched(changedIds, force, {kDuplex, kMediaType}) != 0 && ReadInt(kDuplex) != 0 &&
-          RefusedForDuplex(ReadText(kMediaType)) && Ask(kDuplexTypeAsk) != 0) {
+          RefusedForDuplex(MediaTypeAsShown(kMediaType)) && Ask(kDuplexTypeAsk) != 0) {
         WriteInt(kDuplex, 0);
       }
-      if (RefusedForDuplex(ReadText(kMediaType))) {
+      if (RefusedForDuplex(MediaTypeAsShown(kMediaType))) {
         RaiseValue(&keys.availability, 1);
         reason = kDuplexTypeReason;
       }
@@ -292,8 +292,8 @@ int GStapleRule::SizeTestFails(const RWCString& accessory, bool ask) {
 }
 
 int GStapleRule::TypeTestFails(int32_t mediaId, bool ask) {
-  if (ask && ReadInt(kStaplerChoice) == 1 && RefusedForFinishing(ReadText(mediaId))) Ask(kStapleTypeAsk);
-  if (!RefusedForFinishing(ReadText(mediaId))) return 0;
+  if (ask && ReadInt(kStaplerChoice) == 1 && RefusedForFinishing(MediaTypeAsShown(mediaId))) Ask(kStapleTypeAsk);
+  if (!RefusedForFinishing(MediaTypeAsShown(mediaId))) return 0;
   WriteInt(kStaplerChoice, 0);
   return 1;
 }
@@ -403,10 +403,10 @@ int GOutputBinRule::PaperFitsAccessoryBin(int16_t paperId, const RWCString& acce
 int GOutputBinRule::TypeTestHolds(const std::list<int32_t>& changedIds, int force) {
   const int bin = ReadInt(kOutputBin);
   if (Watched(changedIds, force, {kMediaType, kOutputBin}) != 0 && (bin > 2 || bin < 0) &&
-      RefusedForFinishing(ReadText(kMediaType))) {
+      RefusedForFinishing(MediaTypeAsShown(kMediaType))) {
     Ask(kBinTypeAsk);
   }
-  return !IsBuiltInBin(bin) && RefusedForFinishing(ReadText(kMediaType)) ? 1 : 0;
+  return !IsBuiltInBin(bin) && RefusedForFinishing(MediaTypeAsShown(kMediaType)) ? 1 : 0;
 }
 
 int GOutputBinRule::SizeTestHolds() {

@@ -6,10 +6,12 @@
 #include "model/GAttributeComposite.h"
 #include "model/GCapabilities.h"
 #include "model/GFeatureIds.h"
+#include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
+#include "ui/framework/GMediaTypeNames.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -216,4 +218,15 @@ int16_t GUIRule::PrintedPaper(bool anyFit) const {
   const int fit = ReadInt(GFeatureIds::kFitToOtherSizeChoice);
   const bool target = anyFit ? fit != 0 : fit == 1;
   return static_cast<int16_t>(ReadInt(target ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize));
+}
+
+RWCString GUIRule::MediaTypeAsShown(int32_t mediaId) const {
+  const RWCString type = ReadText(mediaId);
+  GAttributeComposite* settings = session_ != nullptr ? session_->GetSettings() : nullptr;
+  auto* forms = dynamic_cast<GFormToTrayDatabase*>(settings != nullptr ? settings->FindById(GFeatureIds::kFormToTrayDatabase)
+                                                                        : nullptr);
+  if (forms == nullptr || forms->HasAssignments() == 0) return type;
+  const int16_t media = MediaTypeNameToStringId(type);
+  if (media == kAutoSelectMediaId || forms->IsPaperAndMediaAssigned(PrintedPaper(true), media) != 0) return type;
+  return RWCString();
 }

@@ -144,6 +144,13 @@ class GUIRule {
   // The paper the job prints on: TargetSizeChoice when the fit-to choice
   // (270) is 1 (or, with anyFit, non-zero), else PaperSize.
   int16_t PrintedPaper(bool anyFit) const;
+  // The paper type (MediaType or MediaTypeRest) as the Paper page shows it:
+  // while forms are assigned to trays, a type no tray holds with the
+  // printed paper is no type ("Auto Select", which GFormToTrayRule makes of
+  // it); otherwise the setting's own. The tests that refuse a type judge
+  // this one, so that no choice is refused for a type the sheet no longer
+  // shows.
+  RWCString MediaTypeAsShown(int32_t mediaId) const;
 
   GUISession* session_;
 
