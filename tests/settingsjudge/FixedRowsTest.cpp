@@ -28,8 +28,7 @@ struct FixedRow {
 // The marks, by the faults they stand for: each the name of one entry of
 // SettingsKnownFaults(). When a fault is mended, its entry goes, and so do
 // its constant here and every mark of it; its rows then find nothing and
-// guard the mend. Faults 1 to 7 of issue 85 are mended (their rows below
-// carry no mark), and so are the faults seeds 87111 and 87222 found.
+// guard the mend.
 
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
@@ -85,7 +84,7 @@ const FixedRow kRows[] = {
     // An administrator's lock holds.
     {"locked-copies", "library printing/Copies=3 locked", {}},
 
-    // ---- Faults found beyond the issue's list ----
+    // ---- Faults found beyond the first list ----
     {"compact-codec-sheet-copies", "codec 1; doc basics.copies 3 ok", {}},
     {"compact-codec-installed-options", "codec 1; library physical/EnvFeeder=Installed", {}},
     {"auto-select-refused", "app source=7", {}},
@@ -150,7 +149,7 @@ const FixedRow kRows[] = {
     // as it is, but not taken back so by a conversion: the printer's
     // DEVMODE falls back to the defaults instead of being handed out.
     {"damaged-flag-not-taken-back", "store stream 300935", {}},
-    // Found on seed 85101. The printer's stored DEVMODE that lost a word the
+    // The printer's stored DEVMODE that lost a word the
     // driver puts back (its version, its private size) is stored mended by
     // the take, so that a cancelled device sheet leaves no unsound copy.
     {"damaged-version-then-device-sheet", "store version 16758; device configure.hard-disk off cancel", {}},
@@ -165,20 +164,19 @@ const FixedRow kRows[] = {
     {"watermark-size-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.size 50 ok", {}},
     {"watermark-angle-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.angle on ok", {}},
     {"watermark-font-with-none-selected", "doc watermark.text Flyer ok; new; doc watermark.font #2 ok", {}},
-    // Found on seed 85505.
     // The envelope feeder, which takes none of the sample's papers, gives way
     // to Tray 1 in the DEVMODE as on the Paper page (the paper rules).
-    {"seed85505-1755", "library physical/EnvFeeder=Installed; app source=#4; look", {}},
+    {"envelope-feeder-gives-way-to-tray-1", "library physical/EnvFeeder=Installed; app source=#4; look", {}},
     // A paper the printer does not have, in the driver's own settings, is
     // replaced by the default paper in every DEVMODE handed out: the
     // Effects page no longer turns "Print Document On" on for it each time
     // it opens, over the user's choice.
-    {"seed85505-961", "private 260=300; doc effects.print-document-on off ok", {}},
-    // Found on seed 85606. A DEVMODE handed out before the duplex unit was
+    {"unknown-private-paper-gives-way-to-the-default", "private 260=300; doc effects.print-document-on off ok", {}},
+    // A DEVMODE handed out before the duplex unit was
     // taken away still asks for two-sided printing: the driver, the sheets
     // and the job take it as one-sided, and DevQueryPrintEx holds it with
     // the duplex unit's reason.
-    {"seed85606-636", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {}},
+    {"booklet-of-a-devmode-of-before-printed", "doc finishing.booklet #4 ok; device configure.duplex-unit off ok; print", {}},
     // The same on the sheets, and for the other installable options a
     // DEVMODE of before may ask for: collation after the Plurex unit, a tray
     // after the input accessory is taken away (each held by DevQueryPrintEx
@@ -194,24 +192,24 @@ const FixedRow kRows[] = {
     {"stapling-of-a-devmode-of-before", "doc finishing.staple on ok; device configure.output-accessory #0 ok; print", {}},
     {"stapling-taken-again-without-stapler",
      "doc finishing.staple on ok; device configure.output-accessory #0 ok; app copies=2; print", {}},
-    // Found on seed 8503: after a damaged store the DEVMODE selects no
+    // after a damaged store the DEVMODE selects no
     // watermark, and the Watermark Details' angle, greyed with none
     // selected, is no longer set and dropped.
     {"watermark-angle-after-damaged-store",
      "doc watermark.text \"Menu A5\" ok; store length 81251; doc watermark.angle-arrows - ok", {}},
-    // Found on seed 87111: the configuration library's CollationUnit=FALSE
+    // the configuration library's CollationUnit=FALSE
     // read at set-up, the Plurex unit then installed on the device sheet;
     // the driver's defaults after a damaged store were updated from the
     // library over the installed unit, and left DM_COLLATE out. The units
     // the device sheet last set hold, for any damage and either way round.
-    {"seed87111-802", "library physical/CollationUnit=FALSE; device configure.plurex on ok; store length 72829", {}},
+    {"library-collation-under-plurex-damaged-length", "library physical/CollationUnit=FALSE; device configure.plurex on ok; store length 72829", {}},
     {"library-collation-under-plurex-damaged-version",
      "library physical/DeviceIsPlurex=NotInstalled; device configure.plurex on ok; store version 28641", {}},
     {"library-collation-over-plurex-taken-away",
      "library physical/CollationUnit=TRUE; device configure.plurex off ok; store length 72829; app collate=1", {}},
     {"library-feeder-under-installed-feeder",
      "library physical/EnvFeeder=NotInstalled; device configure.envelope-feeder on ok; store length 72829; app source=5", {}},
-    // Found on seed 87222: with forms assigned to trays and "Print Document
+    // with forms assigned to trays and "Print Document
     // On" a paper a tray holds, a custom size typed was taken by the Paper
     // page (the printed paper is one a tray holds) and replaced in silence
     // by the paper assigned first when the DEVMODE was written. The
@@ -219,7 +217,7 @@ const FixedRow kRows[] = {
     // DevQueryPrintEx and every DEVMODE hold to the papers assigned): it is
     // refused with a word, as without "Print Document On"; width as height,
     // another target as Letter.
-    {"seed87222-797",
+    {"custom-height-with-fit-and-forms",
      "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok", {}},
     {"custom-width-with-fit-and-forms",
      "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-width 150 ok; print", {}},
@@ -229,13 +227,70 @@ const FixedRow kRows[] = {
     {"custom-size-with-fit-then-fit-off",
      "device forms.type-3 #1 ok; doc effects.print-document-on-paper #8 ok; doc paper.custom-height 100 ok; "
      "doc effects.print-document-on off ok", {}},
-    // Found on seed 88111: an application's "no collation" taken again
+    // an application's "no collation" taken again
     // after the Plurex unit was taken away is left out of the DEVMODE,
     // which the driver reads as no collation: nothing changed (the judge's
     // reading, not a fault).
-    {"seed88111-886", "app copies=25; device configure.plurex off ok; look", {}},
-    {"seed88111-551", "app icmmethod=3; device configure.plurex off ok; print", {}},
+    {"copies-after-plurex-off", "app copies=25; device configure.plurex off ok; look", {}},
+    {"icm-method-after-plurex-off-printed", "app icmmethod=3; device configure.plurex off ok; print", {}},
     {"no-collation-asked-after-plurex-off", "app collate=0; device configure.plurex off ok; print", {}},
+    // ---- What an application meets after the device sheet, the module not
+    // loaded again, and what the jobs carry ----
+    // Two-sided printing, a booklet, stapling to a bin, chosen and the
+    // option taken away: the application's DEVMODE taken again agrees
+    // between the two exports and holds only what is offered.
+    {"duplex-after-the-duplex-unit-is-taken-away", "doc finishing.duplex on ok; device configure.duplex-unit off ok",
+     {}},
+    {"booklet-after-the-duplex-unit-is-taken-away", "doc finishing.booklet #1 ok; device configure.duplex-unit off ok",
+     {}},
+    {"stapling-after-the-accessory-is-taken-away", "doc finishing.staple on ok; device configure.output-accessory #2 ok",
+     {}},
+    // The job after the module is loaded again: the sheets' choices, not
+    // the settings of before.
+    {"booklet-printed-after-the-duplex-unit-is-taken-away",
+     "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {}},
+    {"mailbox-printed-after-the-accessory-is-taken-away",
+     "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
+    {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print",
+     {"type-kept-under-forms"}},
+    // A paper named by its form name alone, as NT applications choose
+    // papers: one the printer offers prints on it, one it does not is
+    // refused.
+    {"form-name-alone-offered", "app formname=A4 form=alone; print", {}},
+    {"form-name-alone-not-offered", "app formname=Ledger form=alone", {}},
+    // Short output buffers, DM_UPDATE and custom sizes at the extents.
+    {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
+    {"update-of-the-application", "app via=update copies=3; look", {}},
+    {"custom-size-outside-the-extents", "app papersize=256 paperwidth=9000 paperlength=2500; app papersize=256 paperwidth=10 paperlength=10", {}},
+    {"letter-sized-custom-size-and-the-extents", "app papersize=256 paperwidth=2159 paperlength=2794", {}},
+    {"landscape-custom-size-and-the-extents", "app orientation=2; app papersize=256 paperwidth=2159 paperlength=2794",
+     {"extents-turned"}},
+    {"conversion-of-an-earlier-version-into-short-buffers", "app via=convert-short version=0x00000300", {}},
+    {"custom-size-within-the-extents-printed", "app papersize=256 paperwidth=1500 paperlength=2500; print", {}},
+    // The configuration library's features where the user meets them: the
+    // installed accessories on the Configure page (and stapling only with
+    // a stapler), the output bin on the Destination page, pages per sheet on
+    // the Finishing page; option texts the handlers do not list install
+    // nothing.
+    {"library-without-output-accessory", "library physical/AccessoryOutputBins=NotInstalled", {}},
+    {"library-output-accessory-in-other-letters", "library physical/AccessoryOutputBins=k5203", {}},
+    {"library-mailbox-with-stapler", "library physical/AccessoryOutputBins=K5203; print", {}},
+    {"library-input-accessory", "library physical/OptionalPaperSources=K5201; app source=13; print", {}},
+    {"library-without-input-accessory", "library physical/OptionalPaperSources=None; look", {}},
+    {"library-input-accessory-unlisted", "library physical/OptionalPaperSources=Unlisted; look", {}},
+    {"library-left-bin", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
+    {"library-four-pages-a-sheet",
+     "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
+     "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
+    // What every job carries, read from its bytes, as the sheets show it.
+    {"job-of-the-sheets-choices",
+     "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "
+     "app copies=3 collate=1 orientation=2 res=#0 papersize=#2; print", {}},
+    {"job-of-a-booklet", "doc finishing.booklet #1 ok; print", {}},
+    {"job-of-two-pages-a-sheet", "doc finishing.pages-per-sheet 2 ok; print", {}},
+    {"job-turned-over", "app orientation=2; doc basics.rotate on ok; print", {}},
+    {"job-of-a-watermark-typed", "doc watermark.new \"Menu A5\" ok; print", {}},
+    {"job-of-each-tray", "device configure.input-accessory #1 ok; app source=6; print; app source=1; print; app source=3; print; app source=13; print", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

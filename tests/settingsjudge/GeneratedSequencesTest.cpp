@@ -1,11 +1,14 @@
 // The settings judge on generated sequences: QV_JUDGE_CASES sequences
-// (CI's count by default) from QV_JUDGE_SEED, each judged after every step.
+// (CI's count by default) from QV_JUDGE_SEED, from the QV_JUDGE_FROM-th on,
+// each judged after every step.
 // A sequence fails only on a finding that no known fault explains; it is
 // then shrunk and reported as a fixed row to paste into FixedRowsTest.cpp,
 // and, with QV_JUDGE_OUT, written to that folder (a sequence whose findings
 // known faults explain goes under known/). QV_JUDGE_SHARD=K/N judges the
 // sequences whose number is K modulo N, so that scripts/judge.sh can run a
-// seed's sequences in several processes.
+// seed's sequences in several processes. A run prints its progress and,
+// at its end, what its sequences covered: the steps of each kind, the
+// controls set (and those never set), the library features offered.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,12 +18,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/JudgeRandom.h"
 #include "support/JudgeRunSettings.h"
 #include "support/SettingsGenerator.h"
+#include "support/SettingsControls.h"
 #include "support/SettingsJudge.h"
 #include "support/SettingsKnownFaults.h"
+#include "support/SettingsLibraryFeatures.h"
 #include "support/SettingsShrinker.h"
 
 namespace {
@@ -57,17 +63,64 @@ void Write(const std::string& folder, const std::string& name, const std::string
   std::ofstream(folder + "/" + name) << text;
 }
 
+// What the sequences of a run drew.
+class Coverage {
+ public:
+  void Add(const SettingsSequence& s) {
+    ++sequences_;
+    for (const SettingsStep& step : s.steps) {
+      ++verbs_[step.verb];
+      if ((step.verb == "doc" || step.verb == "device") && !step.words.empty()) ++controls_[step.words[0]];
+      if (step.verb == "app")
+        for (const std::string& w : step.words) ++fields_[w.substr(0, w.find('='))];
+    }
+    for (const LibraryFeature& f : s.library) ++features_[f.path];
+  }
+  void Print() const {
+    std::string verbs;
+    for (const auto& [verb, count] : verbs_) verbs += " " + verb + " " + std::to_string(count);
+    std::printf("settings judge: covered %d sequences; steps:%s\n", sequences_, verbs.c_str());
+    std::string fields;
+    for (const auto& [field, count] : fields_) fields += " " + field + " " + std::to_string(count);
+    std::printf("settings judge: application fields:%s\n", fields.c_str());
+    std::vector<std::string> unset;
+    for (const SettingsControl& c : SettingsControls())
+      if (controls_.count(c.name) == 0) unset.push_back(c.name);
+    std::printf("settings judge: %zu of %zu controls set%s", SettingsControls().size() - unset.size(),
+                SettingsControls().size(), unset.empty() ? "\n" : "; never:");
+    for (size_t i = 0; i < unset.size(); ++i) std::printf(" %s%s", unset[i].c_str(), i + 1 == unset.size() ? "\n" : "");
+    size_t offered = 0;
+    for (const LibraryFeatureKind& k : LibraryFeatureKinds()) offered += features_.count(k.path);
+    std::printf("settings judge: %zu of %zu library features offered\n", offered, LibraryFeatureKinds().size());
+  }
+
+ private:
+  int sequences_ = 0;
+  std::map<std::string, int> verbs_, controls_, fields_, features_;
+};
+
 TEST(GeneratedSequences, FindNothingTheKnownFaultsDoNotExplain) {
   const JudgeRunSettings run(kCiSequences);
   const Shard shard = ShardOfRun();
-  std::printf("settings judge: %d sequences from seed %llu%s\n", run.cases(), static_cast<unsigned long long>(run.seed()),
-              shard.count > 1 ? (" (shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) + ")").c_str() : "");
+  std::printf("settings judge: seed %llu%s, %d sequences from sequence %d%s (the same again: QV_JUDGE_SEED=%llu "
+              "QV_JUDGE_CASES=%d QV_JUDGE_FROM=%d)\n",
+              static_cast<unsigned long long>(run.seed()), run.seedGiven() ? "" : " (the default seed)", run.cases(),
+              run.from(),
+              shard.count > 1 ? (" (shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) + ")").c_str() : "",
+              static_cast<unsigned long long>(run.seed()), run.cases(), run.from());
+  std::fflush(stdout);
   SettingsJudge judge;
+  Coverage coverage;
   std::map<std::string, int> known;  // sequences each known fault explained
-  int failed = 0;
-  for (int i = 0; i < run.cases(); ++i) {
+  int failed = 0, judged = 0;
+  for (int i = run.from(); i < run.from() + run.cases(); ++i) {
     if (i % shard.count != shard.index) continue;
     const SettingsSequence sequence = GenerateSettingsSequence(JudgeRandom::Derive(run.seed(), static_cast<uint64_t>(i)));
+    coverage.Add(sequence);
+    if (++judged % 100 == 0) {
+      std::printf("settings judge: %d sequences judged (up to %d), %d failed\n", judged, i, failed);
+      std::fflush(stdout);
+    }
     const SettingsVerdict verdict = judge.Judge(sequence);
     const std::string name = "seed" + std::to_string(run.seed()) + "-" + std::to_string(i);
     if (!verdict.error.empty()) {
@@ -106,6 +159,8 @@ TEST(GeneratedSequences, FindNothingTheKnownFaultsDoNotExplain) {
     ADD_FAILURE() << report;
   }
   for (const auto& [fault, count] : known) std::printf("settings judge: known fault %s in %d sequences\n", fault.c_str(), count);
+  std::printf("settings judge: %d sequences judged, %d failed\n", judged, failed);
+  coverage.Print();
 }
 
 }  // namespace generated_sequences

@@ -13,6 +13,7 @@
 #include "support/SettingsControls.h"
 #include "support/SettingsDamage.h"
 #include "support/SettingsGenerator.h"
+#include "support/SettingsJobReading.h"
 #include "support/SettingsKnownFaults.h"
 #include "support/SettingsLibraryFeatures.h"
 #include "support/SettingsSequence.h"
@@ -58,6 +59,7 @@ TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
 
 TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
   std::set<std::string> verbs, texts;
+  int unlisted = 0;
   for (uint64_t seed = 1; seed <= 300; ++seed) {
     const SettingsSequence s = GenerateSettingsSequence(seed);
     const std::string text = s.Text();
@@ -78,9 +80,15 @@ TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
     for (const LibraryFeature& f : s.library) {
       const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
       ASSERT_NE(kind, nullptr) << f.path;
-      EXPECT_NE(FindLibraryOption(*kind, f.option), nullptr) << f.path << "=" << f.option;
+      // Texts the handler does not list only where the judge reads the
+      // feature on the sheets.
+      if (FindLibraryOption(*kind, f.option) == nullptr) {
+        EXPECT_NE(kind->meets, LibraryFeatureKind::Meets::kNowhere) << f.path << "=" << f.option;
+        ++unlisted;
+      }
     }
   }
+  EXPECT_GT(unlisted, 0) << "texts the handlers do not list are drawn";
   EXPECT_GT(texts.size(), 295u) << "seeds make different sequences";
   EXPECT_EQ(verbs, (std::set<std::string>{"new", "app", "private", "doc", "device", "store", "print", "look", "reload"}));
 }
@@ -253,6 +261,107 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   EXPECT_EQ(explainedBy(saved), "") << "a custom size kept as typed and then lost is a finding";
   saved.detail = "set to \"216\" (was \"279\"), OK, opened again it shows \"279\"";
   EXPECT_EQ(explainedBy(saved), "") << "a custom size lost with \"Print Document On\" set is a finding";
+  // What the exports, the sheets and the jobs disagree on is a finding:
+  // the faults that showed it are mended.
+  SettingsFinding paths = finding("paths-disagree", "dmDuplex");
+  paths.after.insert("device");
+  EXPECT_EQ(explainedBy(paths), "") << "the exports disagreeing after a device-sheet change is a finding";
+  SettingsFinding bin = finding("job", "pclxl output bin");
+  bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=OPTIONALOUTBIN4";
+  EXPECT_EQ(explainedBy(bin), "") << "a bin printed that the page does not show is a finding";
+  bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
+  EXPECT_EQ(explainedBy(bin), "library-bin-not-shown");
+  SettingsFinding type = finding("job", "pcl5e media type");
+  type.detail = "the Paper page's type is \"Auto Select\", the job's is \"Transparency\"";
+  EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show, with no forms, is a finding";
+  type.after.insert("forms");
+  EXPECT_EQ(explainedBy(type), "type-kept-under-forms");
+  EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "") << "a paper named by its form alone and not taken is a finding";
+}
+
+// ---- What a job carries, read from its bytes ----
+
+TEST(SettingsJobReading, ReadsThePageSetUpOfEachLanguage) {
+  const std::string uel = "\x1b%-12345X";
+  const std::string pjl = uel + "@PJL JOB NAME=\"x\"\r\n@PJL SET QTY=3\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"
+                          "@PJL SET OUTBIN = OPTIONALOUTBIN4\r\n@PJL SET RESOLUTION=600\r\n";
+  // PCL 5e: landscape, Legal from tray code 5, a media type by name, long
+  // edge on the page, one copy of the page; the second side draws a
+  // character.
+  const std::string pcl5e = pjl + "@PJL ENTER LANGUAGE=PCL\r\n\x1b" "E\x1b&u600D\x1b&l1O\x1b&l5H\x1b&n5WdBond\x1b&l3A\x1b&l1S"
+                            "\x1b%0BPU0,0PD10,10;\x1b%0A\x1b&l1X\x0c" "A\x1b&l2X\x0c" + uel;
+  SettingsJob job = SettingsJob::Read("pcl5e", pcl5e);
+  ASSERT_EQ(job.problem, "");
+  EXPECT_EQ(job.Pjl("QTY"), "3");
+  EXPECT_EQ(job.Pjl("OUTBIN"), "OPTIONALOUTBIN4");
+  EXPECT_EQ(job.resolution, 600);
+  ASSERT_EQ(job.sides.size(), 2u);
+  EXPECT_EQ(job.sides[0].orientation, 1);
+  EXPECT_EQ(job.sides[0].source, 5);
+  EXPECT_EQ(job.sides[0].mediaType, "Bond");
+  EXPECT_EQ(job.sides[0].paper, "LEGAL");
+  EXPECT_EQ(job.sides[0].duplex, 2);
+  EXPECT_EQ(job.sides[0].copies, 1);
+  EXPECT_FALSE(job.sides[0].text) << "GL/2 lines are no text";
+  EXPECT_TRUE(job.sides[1].text);
+  EXPECT_EQ(job.sides[1].copies, 2);
+
+  // PCL XL: the session's resolution, a page of A4 by name, tray 8, a type,
+  // duplex from the PJL, and a custom size in millimetres on the second.
+  std::string xl = pjl + "@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;0\n";
+  auto bytes = [&](std::initializer_list<int> b) {
+    for (int v : b) xl.push_back(static_cast<char>(v));
+  };
+  auto text = [&](const std::string& t) {
+    bytes({0xC8, 0xC1, static_cast<int>(t.size()), 0});
+    xl += t;
+  };
+  bytes({0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0x41});   // UnitsPerMeasure 600 600, BeginSession
+  bytes({0xC0, 0x01, 0xF8, 0x28, 0xC0, 0x08, 0xF8, 0x26});   // Orientation 1, MediaSource 8
+  text("Labels");
+  bytes({0xF8, 0x27});
+  text("A4");
+  bytes({0xF8, 0x25, 0x43});                                 // MediaSize, BeginPage
+  bytes({0xC1, 0x02, 0x00, 0xF8, 0x31, 0x44});               // PageCopies 2, EndPage
+  // CustomMediaSize 150.0 x 100.0 (real32) in millimetres (1).
+  bytes({0xD5, 0x00, 0x00, 0x16, 0x43, 0x00, 0x00, 0xC8, 0x42, 0xF8, 0x2F, 0xC0, 0x01, 0xF8, 0x30, 0x43});
+  bytes({0xC0, 0x00, 0xF8, 0x98, 0xA8, 0x44});               // a Text operator, EndPage
+  xl += uel;
+  job = SettingsJob::Read("pclxl", xl);
+  ASSERT_EQ(job.problem, "");
+  EXPECT_EQ(job.resolution, 600);
+  ASSERT_EQ(job.sides.size(), 2u);
+  EXPECT_EQ(job.sides[0].orientation, 1);
+  EXPECT_EQ(job.sides[0].source, 8);
+  EXPECT_EQ(job.sides[0].mediaType, "Labels");
+  EXPECT_EQ(job.sides[0].paper, "A4");
+  EXPECT_EQ(job.sides[0].duplex, 1) << "the PJL's binding stands";
+  EXPECT_EQ(job.sides[0].copies, 2);
+  EXPECT_FALSE(job.sides[0].text);
+  EXPECT_EQ(job.sides[1].widthPoints, 425);
+  EXPECT_EQ(job.sides[1].heightPoints, 283);
+  EXPECT_TRUE(job.sides[1].text);
+
+  // PostScript: the page device's size, position, type and duplex, and the
+  // strings a page shows.
+  const std::string ps = pjl + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS-Adobe-3.0\n<< /HWResolution [300 300] /PageSize [595 842] "
+                         "/MediaType (Bond) /MediaPosition 4 /Duplex true /Tumble false >> setpagedevice\n"
+                         "%%Page: 1 1\n0 0 moveto /F000000 DF <4472616674> [1 2 3 4 5 6 7 8 9 10] 0 XYS\nshowpage\n"
+                         "%%Page: 2 2\nshowpage\n%%EOF\n" + uel;
+  job = SettingsJob::Read("postscript", ps);
+  ASSERT_EQ(job.problem, "");
+  EXPECT_EQ(job.resolution, 300);
+  ASSERT_EQ(job.sides.size(), 2u);
+  EXPECT_EQ(job.sides[0].widthPoints, 595);
+  EXPECT_EQ(job.sides[0].heightPoints, 842);
+  EXPECT_EQ(job.sides[0].mediaType, "Bond");
+  EXPECT_EQ(job.sides[0].source, 4);
+  EXPECT_EQ(job.sides[0].duplex, 2) << "the page device's Tumble false is the long edge";
+  EXPECT_TRUE(job.sides[0].text);
+  EXPECT_EQ(job.sides[0].shown, "Draft");
+  EXPECT_FALSE(job.sides[1].text);
+
+  EXPECT_NE(SettingsJob::Read("pcl5e", "no header").problem, "");
 }
 
 // ---- The shrinker ----

@@ -3,7 +3,8 @@
 //   QV_SETTINGS_SEQUENCE='codec 1; app source=13' qv_settings_judge_tests --gtest_filter='Replay*'
 //
 // prints what the judge found, step by step. Without the variable it does
-// nothing.
+// nothing. With QV_SETTINGS_JOBS=PREFIX each job printed is written to
+// PREFIX.STEP.LANGUAGE (the step counted from 1).
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -55,22 +55,6 @@ bool NameTerminated(const SettingsBytes& dm, size_t field) {
   return false;
 }
 
-// Where two DEVMODEs of the driver's size first differ (its size when none).
-size_t FirstDifferenceAt(const SettingsBytes& a, const SettingsBytes& b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    if (a[i] != b[i]) return i;
-  return std::min(a.size(), b.size());
-}
-
-std::string FirstDifference(const SettingsBytes& a, const SettingsBytes& b) {
-  const size_t i = FirstDifferenceAt(a, b);
-  if (i >= a.size() || i >= b.size()) return a.size() == b.size() ? "nothing" : "the size";
-  return "byte " + std::to_string(i) + " (" +
-         (i < kPublicSize ? PublicFieldName(i) : i < kSettingsOffset + Word(a, 266) ? std::string("private area")
-                                                                                  : std::string("past the settings")) +
-         ") " + std::to_string(a[i]) + " became " + std::to_string(b[i]);
-}
-
 // The subject of a DEVMODE that does not come back as it was: the export,
 // or the bytes past its settings where the first difference lies there.
 std::string NotFixedSubject(const char* path, const SettingsBytes& a, const SettingsBytes& b) {
@@ -89,6 +73,22 @@ SettingsFinding Found(const HandedOut& h, const std::string& kind, const std::st
 }
 
 }  // namespace
+
+// Where two DEVMODEs of the driver's size first differ (its size when none).
+size_t FirstDifferenceAt(const SettingsBytes& a, const SettingsBytes& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) return i;
+  return std::min(a.size(), b.size());
+}
+
+std::string FirstDifference(const SettingsBytes& a, const SettingsBytes& b) {
+  const size_t i = FirstDifferenceAt(a, b);
+  if (i >= a.size() || i >= b.size()) return a.size() == b.size() ? "nothing" : "the size";
+  return "byte " + std::to_string(i) + " (" +
+         (i < kPublicSize ? PublicFieldName(i) : i < kSettingsOffset + Word(a, 266) ? std::string("private area")
+                                                                                  : std::string("past the settings")) +
+         ") " + std::to_string(a[i]) + " became " + std::to_string(b[i]);
+}
 
 std::string SettingsFinding::Text() const {
   std::string text = kind + " " + subject;

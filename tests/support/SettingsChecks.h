@@ -30,7 +30,8 @@ struct SettingsFinding {
   // What came before in the sequence that may bear on the finding:
   // "damaged" (a damaged DEVMODE was stored for the printer), "private"
   // (the driver's own settings were changed in an application's DEVMODE),
-  // "forms" (forms were assigned to trays).
+  // "forms" (forms were assigned to trays), "device" (the device sheet
+  // changed the printer while the application ran).
   std::set<std::string> after;
   int codec = 0;             // the DEVMODE codec of the printer's data file
   std::string offered;       // what the capabilities offered, for a choice ("DC_BINS: 6 1 3")
@@ -38,6 +39,11 @@ struct SettingsFinding {
 
   std::string Text() const;
 };
+
+// Where two DEVMODEs first differ (the shorter one's size when one is the
+// other's start), and the same for a person: "byte 94 (dmDuplex) 2 became 1".
+size_t FirstDifferenceAt(const SettingsBytes& a, const SettingsBytes& b);
+std::string FirstDifference(const SettingsBytes& a, const SettingsBytes& b);
 
 // The name of the public field at offset ("dmCopies").
 std::string PublicFieldName(size_t offset);

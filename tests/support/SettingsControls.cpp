@@ -69,7 +69,43 @@ std::vector<SettingsControl> MakeControls() {
       Document("quality.text-as-black", {kFinishing, kTextAsBlackCheck, K::kCheck, nullptr, kQualityDetailsButton}),
       Document("quality.scale-patterns", {kFinishing, kScalePatternsCheck, K::kCheck, nullptr, kQualityDetailsButton}),
       Document("quality.truetype-as-bitmaps", {kFinishing, kTrueTypeAsBitmapsCheck, K::kCheck, nullptr, kQualityDetailsButton}),
+      Document("quality.automatic", {kFinishing, kRenderAutomaticCheck, K::kRadio, nullptr, kQualityDetailsButton}),
+      Document("quality.kiv", {kFinishing, kKivCheck, K::kCheck, nullptr, kQualityDetailsButton}),
+      Document("quality.more-memory", {kFinishing, kMoreMemoryCheck, K::kCheck, nullptr, kQualityDetailsButton}),
+      Document("quality.zep-on", {kFinishing, kZepOnCheck, K::kRadio, nullptr, kQualityDetailsButton}),
+      Document("quality.zep-off", {kFinishing, kZepOffCheck, K::kRadio, nullptr, kQualityDetailsButton}),
+      Document("quality.halftone-printer", {kFinishing, kHalftonePrinterCheck, K::kRadio, nullptr, kQualityDetailsButton}),
+      Document("quality.halftone-custom", {kFinishing, kHalftoneCustomCheck, K::kRadio, nullptr, kQualityDetailsButton}),
+      Document("quality.halftone-frequency",
+               {.page = kFinishing,
+                .id = kHalftoneFrequencyEdit,
+                .kind = K::kEdit,
+                .opener = kQualityDetailsButton,
+                .prepare = {Action::SetCheck(kHalftoneCustomCheck, true)}},
+               {"60", "85", "106", "150", "1", "0", "1000"}),
+      Document("quality.halftone-angle",
+               {.page = kFinishing,
+                .id = kHalftoneAngleEdit,
+                .kind = K::kEdit,
+                .opener = kQualityDetailsButton,
+                .prepare = {Action::SetCheck(kHalftoneCustomCheck, true)}},
+               {"45", "0", "90", "15", "-1", "360"}),
+      Document("quality.halftone-frequency-arrows", {.page = kFinishing,
+                                                      .id = kHalftoneFrequencyArrows,
+                                                      .kind = K::kArrows,
+                                                      .opener = kQualityDetailsButton,
+                                                      .shows = kHalftoneFrequencyEdit,
+                                                      .prepare = {Action::SetCheck(kHalftoneCustomCheck, true)}}),
+      Document("quality.halftone-angle-arrows", {.page = kFinishing,
+                                                  .id = kHalftoneAngleArrows,
+                                                  .kind = K::kArrows,
+                                                  .opener = kQualityDetailsButton,
+                                                  .shows = kHalftoneAngleEdit,
+                                                  .prepare = {Action::SetCheck(kHalftoneCustomCheck, true)}}),
       Document("finishing.quick-sets", {kFinishing, kQuickSetsList, K::kCombo}),
+      // The quick set the list shows deleted (a saved one chosen first).
+      Document("finishing.quick-set-delete",
+               {.page = kFinishing, .id = kQuickSetsDeleteButton, .kind = K::kClick, .prepare = {Action::Select(kQuickSetsList, 1)}}),
       // A quick set saved under the name the user types.
       {"finishing.quick-set-name", false,
        {.page = kFinishing, .id = kQuickSetsList, .kind = K::kEdit, .then = {Action::Click(kQuickSetsSaveButton)}},
@@ -121,6 +157,11 @@ std::vector<SettingsControl> MakeControls() {
                                          .prepare = draft}),
       Document("watermark.horizontal",
                {.page = kEffects, .id = kWatermarkHorizontalCheck, .kind = K::kRadio, .opener = kWatermarkEditButton, .prepare = draft}),
+      Document("watermark.diagonal",
+               {.page = kEffects, .id = kWatermarkDiagonalCheck, .kind = K::kRadio, .opener = kWatermarkEditButton, .prepare = draft}),
+      // The watermark the dialog's list selects deleted.
+      Document("watermark.delete",
+               {.page = kEffects, .id = kWatermarkDeleteButton, .kind = K::kClick, .opener = kWatermarkEditButton, .prepare = draft}),
       Document("watermark.angle",
                {.page = kEffects, .id = kWatermarkAngleCheck, .kind = K::kRadio, .opener = kWatermarkEditButton, .prepare = draft}),
       Document("watermark.angle-degrees", {.page = kEffects,
@@ -187,10 +228,17 @@ std::vector<SettingsControl> MakeControls() {
       Document("basics.copies", {kBasics, kCopiesEdit, K::kEdit}, {"1", "2", "3", "25", "999", "0", "1000"}),
       Document("basics.copies-arrows", {.page = kBasics, .id = kCopiesArrows, .kind = K::kArrows, .shows = kCopiesEdit}),
       Document("basics.landscape", {kBasics, kLandscapeCheck, K::kRadio}),
+      Document("basics.portrait", {kBasics, kPortraitCheck, K::kRadio}),
+      // Turned over, landscape (270 degrees) and portrait (180): each as
+      // often as the radios of the two orientations.
       Document("basics.rotate", {.page = kBasics,
                                  .id = kRotate180Check,
                                  .kind = K::kCheck,
                                  .prepare = {Action::SetCheck(kLandscapeCheck, true)}}),
+      Document("basics.rotate-portrait", {.page = kBasics,
+                                          .id = kRotate180Check,
+                                          .kind = K::kCheck,
+                                          .prepare = {Action::SetCheck(kPortraitCheck, true)}}),
       Document("basics.preview", {.page = kBasics, .id = kPreviewPicture, .kind = K::kClickAt, .shows = kLandscapeCheck, .x = 47, .y = 50}),
 
       // The device sheet: the Configure page with its More dialog, and the
@@ -211,6 +259,8 @@ std::vector<SettingsControl> MakeControls() {
       Device("configure.duplex-unit", {kConfigure, kDuplexUnitCheck, K::kCheck}),
       Device("configure.plurex", {kConfigure, kPlurexCheck, K::kCheck}),
   };
+  // Every tray's form and type cleared at once.
+  controls.push_back(Device("forms.clear-all", {kForms, kFormsClearAllButton, K::kClick}));
   // The form and the type of each tray the Forms page lists.
   for (int tray = 0; tray < 5; ++tray) {
     const std::string n = std::to_string(tray);

@@ -16,7 +16,12 @@ std::string Number(JudgeRandom& r, const std::vector<int>& usual, const std::vec
   return std::to_string(r.Percent(usualPercent) ? r.Pick(usual) : r.Pick(unusual));
 }
 
-std::string Place(JudgeRandom& r) { return "#" + std::to_string(r.Below(24)); }
+// "#N" names the N-th of what the module offers, counted modulo its count
+// (support/SettingsSequence.h): N is drawn from a range that every list
+// length up to 16 divides, and far longer than any list, so that every
+// entry of a list is chosen, each about as often as the others.
+constexpr uint32_t kPlaces = 720720;
+std::string Place(JudgeRandom& r) { return "#" + std::to_string(r.Below(kPlaces)); }
 
 // One public field of an application's DEVMODE, in or out of its range.
 std::vector<std::string> AppAssignment(JudgeRandom& r) {
@@ -37,8 +42,13 @@ std::vector<std::string> AppAssignment(JudgeRandom& r) {
     case 10: return {"icmmethod=" + Number(r, {1, 2, 3, 4, 256}, {0, -1, 5}, 70)};
     case 11: return {"icmintent=" + Number(r, {1, 2, 3, 4, 256}, {0, -1, 5}, 70)};
     case 12:
-      if (r.Percent(60)) return {"formname=" + Place(r)};
-      return {"formname=" + r.Pick(std::vector<std::string>{"Letter", "A4", "Legal", "No Such Form", ""})};
+      {
+        std::vector<std::string> words = {"formname=" + (r.Percent(60) ? Place(r) : r.Pick(std::vector<std::string>{
+                                                                                   "Letter", "A4", "Legal", "Ledger", "No Such Form", ""}))};
+        // Now and then the form name alone, as NT applications choose papers.
+        if (r.Percent(40)) words.push_back("form=alone");
+        return words;
+      }
     case 13:
       return {"papersize=256", "paperwidth=" + Number(r, {762, 1500, 2159}, {0, -5, 9000, 10}, 70),
               "paperlength=" + Number(r, {1270, 2500, 3556}, {0, -5, 9000, 10}, 70)};
@@ -48,7 +58,13 @@ std::vector<std::string> AppAssignment(JudgeRandom& r) {
 
 SettingsStep AppStep(JudgeRandom& r) {
   SettingsStep step{"app", {}};
-  if (r.Percent(15)) step.words.push_back("via=convert");
+  if (const uint32_t via = r.Below(100); via < 15) {
+    step.words.push_back("via=convert");
+  } else if (via < 20) {
+    step.words.push_back("via=convert-short");
+  } else if (via < 25) {
+    step.words.push_back("via=update");
+  }
   const int count = r.Between(1, 3);
   std::set<std::string> fields;
   for (int i = 0; i < count; ++i) {
@@ -87,7 +103,7 @@ SettingsStep SheetStep(JudgeRandom& r, bool device) {
     case Kind::kCheck: value = r.Percent(50) ? "on" : "off"; break;
     case Kind::kRadio: value = "on"; break;
     case Kind::kCombo:
-    case Kind::kList: value = "#" + std::to_string(r.Below(10)); break;
+    case Kind::kList: value = Place(r); break;
     case Kind::kEdit: value = r.Pick(c.texts); break;
     default: break;
   }
@@ -103,9 +119,17 @@ std::vector<LibraryFeature> Library(JudgeRandom& r) {
     const LibraryFeatureKind& k = kinds[r.Below(static_cast<uint32_t>(kinds.size()))];
     if (k.sub || !ids.insert(k.id).second) continue;
     const LibraryOption& o = k.options[r.Below(static_cast<uint32_t>(k.options.size()))];
+    // Now and then a text the handler does not list: a known one in other
+    // letter case, or another.
+    if (k.meets != LibraryFeatureKind::Meets::kNowhere && r.Percent(15)) {
+      std::string text = o.text;
+      for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c >= 'a' && c <= 'z' ? c - 32 : c);
+      library.push_back({k.path, r.Percent(50) ? text : "Unlisted", false});
+      continue;
+    }
     library.push_back({k.path, o.text, k.lockable && r.Percent(40)});
     // The sub-features of a parent that asks for them.
-    if (o.value != 1) continue;
+    if ((o.value == 1) == k.subsBesideOne) continue;
     for (const LibraryFeatureKind& sub : kinds) {
       if (!sub.sub || sub.path.compare(0, k.path.size() + 1, k.path + "/") != 0 || !r.Percent(70)) continue;
       if (!ids.insert(sub.id).second) continue;

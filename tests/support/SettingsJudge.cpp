@@ -1,16 +1,18 @@
 #include "support/SettingsJudge.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "host/Text.h"
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "resources/ControlIds.h"
 #include "resources/DialogIds.h"
-#include "support/JobRequests.h"
 #include "support/ModuleExportTypes.h"
 #include "support/SettingsControls.h"
 #include "support/SettingsDamage.h"
@@ -112,12 +114,6 @@ std::vector<Action> ChangeTo(const SettingsControl& sc, const std::string& value
 }
 
 // What the sheet shows: a page's controls read while it is open.
-struct SheetLook {
-  std::u16string paper, source, copies, bin;
-  std::vector<std::u16string> papers, sources;
-  bool landscape = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
-  bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
-};
 
 std::u16string Shown(HWND page, int id) { return ShownState(GetDlgItem(page, id)); }
 std::vector<std::u16string> Items(HWND page, int id) { return w32test::ControlStateOf(GetDlgItem(page, id)).items; }
@@ -137,6 +133,66 @@ void Ask(std::vector<PublicChoice>* asked, const PublicChoice& choice) {
   asked->erase(std::remove_if(asked->begin(), asked->end(), [&](const PublicChoice& c) { return c.field == choice.field; }),
                asked->end());
   asked->push_back(choice);
+}
+
+
+std::string Upper(const std::u16string& text) {
+  std::string narrow = ToUtf8(text);
+  for (char& c : narrow) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return narrow;
+}
+
+// The paper source a job names for a tray the Paper page shows (the
+// family's paper-source codes, the same in the three languages); -1 for a
+// name the table does not hold, 7 for the automatic choice (which PCL 5e
+// names 7, PCL XL by its default source 0 and PostScript not at all).
+int SourceCode(const std::u16string& shown) {
+  const std::string name = ToUtf8(Trimmed(shown));
+  static const std::map<std::string, int> kCodes = {
+      {"Tray 1", 4}, {"Tray 2", 1}, {"Tray 3", 5}, {"Tray 4", 8}, {"Envelope Feeder", 6}};
+  const auto it = kCodes.find(name);
+  if (it != kCodes.end()) return it->second;
+  return name.compare(0, 4, "Auto") == 0 ? 7 : -1;
+}
+
+// The PJL OUTBIN texts that name an output bin the Destination page
+// shows; empty for a name the table does not hold.
+std::set<std::string> BinTexts(const std::u16string& shown) {
+  const std::string name = ToUtf8(Trimmed(shown));
+  if (name == "Top Bin (Face-Down)") return {"UPPER"};
+  if (name == "Left Bin (Face-Up)") return {"LOWER", "OPTIONALOUTBIN1"};
+  if (name == "Stapler Bin") return {"OPTIONALOUTBIN2", "OPTIONALOUTBIN7"};
+  if (name == "Stacker Bin") return {"OPTIONALOUTBIN2"};
+  if (name.compare(0, 8, "Mailbox ") == 0 && name.size() == 9 && name[8] >= '1' && name[8] <= '9')
+    return {"OPTIONALOUTBIN" + std::to_string(name[8] - '0' + 1)};
+  return {};
+}
+
+// The names the languages give the spooler's papers (PJL PAPER, the PCL 5e
+// size code's paper, PCL XL's media size).
+std::set<std::string> PaperNames(int paper) {
+  switch (paper) {
+    // The spooler's paper numbers.
+    case 1: return {"LETTER"};
+    case 5: return {"LEGAL"};
+    case 9: return {"A4"};
+    case 7: return {"EXECUTIVE"};
+    case 11: return {"A5"};
+    case 8: return {"A3"};
+    case 3: case 4: return {"LEDGER", "TABLOID", "11X17"};
+    case 20: return {"COM10"};
+    case 27: return {"DL"};
+    case 28: return {"C5"};
+    case 37: return {"MONARCH"};
+    case 13: return {"JISB5", "B5"};
+    default: return {};
+  }
+}
+
+std::string Listed(const std::set<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += (all.empty() ? "" : " or ") + t;
+  return all;
 }
 
 }  // namespace
@@ -246,7 +302,7 @@ void SettingsJudge::App(SettingsStep& step) {
     if (eq == std::string::npos) continue;
     const std::string key = word.substr(0, eq);
     std::string value = word.substr(eq + 1);
-    if (key == "via" || key == "size" || key == "extra" || key == "version" || key == "fields") {
+    if (key == "via" || key == "size" || key == "extra" || key == "version" || key == "fields" || key == "form") {
       if (key != "via") onlyChoices = false;
       continue;
     }
@@ -299,6 +355,13 @@ void SettingsJudge::App(SettingsStep& step) {
     PutWord(in, 64, static_cast<uint16_t>(std::strtoul(version.c_str(), nullptr, 0)));
   if (const std::string fields = step.Get("fields"); !fields.empty())
     PutDword(in, 72, static_cast<uint32_t>(std::strtoul(fields.c_str(), nullptr, 0)));
+  // A paper chosen by its form name alone, as NT applications choose
+  // papers: no paper number, no size.
+  const bool formAlone = step.Get("form") == "alone";
+  if (formAlone) {
+    PutDword(in, 72, (Dword(in, 72) & ~static_cast<uint32_t>(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH)) | DM_FORMNAME);
+    PutWord(in, 78, 0);
+  }
   const std::string size = step.Get("size"), extra = step.Get("extra");
   if (!size.empty() || !extra.empty()) {
     const size_t publicSize = size.empty() ? 220 : std::min<size_t>(220, std::strtoul(size.c_str(), nullptr, 10));
@@ -310,15 +373,20 @@ void SettingsJudge::App(SettingsStep& step) {
     PutWord(earlier, 70, static_cast<uint16_t>(extraSize));
     in = earlier;
   }
-  const bool convert = step.Get("via") == "convert";
+  const std::string via = step.Get("via");
+  const bool convert = via == "convert" || via == "convert-short";
+  if (via == "convert-short") ShortConversion(in);
   SettingsBytes out;
   SettingsBytes given = in;
-  const bool taken = convert ? world_.Convert(in, &out) : world_.DocumentProperties(&out, &given, DM_IN_BUFFER | DM_COPY) == 1;
+  const DWORD mode = DM_IN_BUFFER | DM_COPY | (via == "update" ? DM_UPDATE : 0);
+  const bool taken = convert ? world_.Convert(in, &out) : world_.DocumentProperties(&out, &given, mode) == 1;
   if (!taken) {
     if (!convert) Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE"});
     return;
   }
   current_ = out;
+  if (formAlone) CheckFormAlone(in, out, paperNames);
+  CheckCustomSize(in, out, offers);
   // What was offered is kept.
   const uint32_t fields = in.size() >= 76 ? Dword(in, 72) : 0;
   const bool whole = in.size() >= 220 && Word(in, 68) >= 220;
@@ -373,6 +441,88 @@ void SettingsJudge::App(SettingsStep& step) {
            "the application's DEVMODE of offered choices is refused by DevQueryPrintEx: \"" + ToUtf8(reason) + "\""});
     }
   }
+}
+
+void SettingsJudge::ShortConversion(const SettingsBytes& in) {
+  // Output buffers too short for the driver's DEVMODE: refused, the size
+  // needed told, nothing written past what was given (for a DEVMODE the
+  // driver converts at all).
+  SettingsBytes whole;
+  if (!world_.Convert(in, &whole)) {
+    world_.TakeHandedOut();
+    return;
+  }
+  for (const LONG given : {LONG{0}, LONG{220}, LONG{1171}}) {
+    const SettingsWorld::ShortConversion c = world_.ConvertShort(in, given);
+    if (c.answer || c.needed != static_cast<LONG>(SettingsWorld::kDevModeSize) || c.overrun)
+      Add({"short-buffer", "DrvConvertDevMode", static_cast<int>(given),
+           "DrvConvertDevMode into " + std::to_string(given) + " bytes answers " + (c.answer ? "TRUE" : "FALSE") +
+               ", says " + std::to_string(c.needed) + " bytes are needed (error " + std::to_string(c.error) + ")" +
+               (c.overrun ? " and writes past the buffer" : "")});
+  }
+  world_.TakeHandedOut();
+}
+
+void SettingsJudge::CheckFormAlone(const SettingsBytes& in, const SettingsBytes& out,
+                                   const std::vector<std::u16string>& paperNames) {
+  std::u16string form;
+  for (size_t c = 0; c < 32 && Word(in, 102 + 2 * c) != 0; ++c) form.push_back(static_cast<char16_t>(Word(in, 102 + 2 * c)));
+  SettingsBytes asked = in;
+  const std::vector<int> papers = world_.Words(DC_PAPERS, &asked);
+  std::u16string reason;
+  const bool prints = world_.Query(in, &reason);
+  world_.TakeHandedOut();
+  size_t at = paperNames.size();
+  for (size_t i = 0; i < paperNames.size(); ++i)
+    if (Trimmed(paperNames[i]) == form) at = i;
+  // The custom size has no size without its fields: not judged by name.
+  if (at < papers.size() && papers[at] == DMPAPER_USER) return;
+  if (at < paperNames.size() && at < papers.size()) {
+    // A form the printer offers prints on that paper.
+    if ((Dword(out, 72) & DM_PAPERSIZE) && Short(out, 78) != papers[at])
+      Add({"form-name", ToUtf8(form), papers[at],
+           "the application asks for the form \"" + ToUtf8(form) + "\" (paper " + std::to_string(papers[at]) +
+               ") by name alone, and the DEVMODE handed out holds paper " + std::to_string(Short(out, 78))});
+    if (!prints && ReasonField(reason) == "dmPaperSize")
+      Add({"form-name", ToUtf8(form), papers[at],
+           "the application asks for the offered form \"" + ToUtf8(form) + "\" by name alone, and DevQueryPrintEx refuses it: \"" +
+               ToUtf8(reason) + "\""});
+  } else if (!form.empty() && prints) {
+    // One it does not offer is refused as its number is.
+    Add({"form-name", ToUtf8(form), 0,
+         "the application asks for the form \"" + ToUtf8(form) + "\", which DC_PAPERNAMES does not offer, by name alone, and "
+         "DevQueryPrintEx lets it print"});
+  }
+}
+
+void SettingsJudge::CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers) {
+  const uint32_t fields = Dword(in, 72);
+  if (in.size() < 220 || Word(in, 68) < 220 || !(fields & DM_PAPERSIZE) || Short(in, 78) != DMPAPER_USER ||
+      (fields & (DM_PAPERWIDTH | DM_PAPERLENGTH)) != (DM_PAPERWIDTH | DM_PAPERLENGTH))
+    return;
+  if (std::find(offers.papers.begin(), offers.papers.end(), DMPAPER_USER) == offers.papers.end()) return;
+  SettingsBytes asked = in;
+  const uint32_t least = static_cast<uint32_t>(world_.Capability(DC_MINEXTENT, &asked));
+  const uint32_t most = static_cast<uint32_t>(world_.Capability(DC_MAXEXTENT, &asked));
+  std::u16string reason;
+  const bool prints = world_.Query(in, &reason);
+  world_.TakeHandedOut();
+  const int width = Short(in, 82), length = Short(in, 80);
+  const bool within = width >= static_cast<int>(least & 0xFFFF) && width <= static_cast<int>(most & 0xFFFF) &&
+                      length >= static_cast<int>(least >> 16) && length <= static_cast<int>(most >> 16);
+  const std::string size = std::to_string(width) + " x " + std::to_string(length);
+  const std::string extents = " (DC_MINEXTENT " + std::to_string(least & 0xFFFF) + " x " + std::to_string(least >> 16) +
+                              ", DC_MAXEXTENT " + std::to_string(most & 0xFFFF) + " x " + std::to_string(most >> 16) + ")";
+  const bool kept = (Dword(out, 72) & DM_PAPERSIZE) && Short(out, 78) == DMPAPER_USER && std::abs(Short(out, 82) - width) <= 1 &&
+                    std::abs(Short(out, 80) - length) <= 1;
+  if (!within && kept)
+    Add({"custom-size", "outside the extents", width, "a custom size of " + size + " outside the extents" + extents + " is kept"});
+  if (!within && prints)
+    Add({"custom-size", "outside the extents", width,
+         "a custom size of " + size + " outside the extents" + extents + ", and DevQueryPrintEx lets it print"});
+  if (within && !prints && ReasonField(reason) == "dmPaperSize")
+    Add({"custom-size", "within the extents", width,
+         "a custom size of " + size + " within the extents" + extents + ", and DevQueryPrintEx refuses it: \"" + ToUtf8(reason) + "\""});
 }
 
 void SettingsJudge::Private(SettingsStep& step) {
@@ -439,10 +589,17 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
   }
   const bool told = world_.MessageCount() != messages;
   if (!trip.chosen.empty()) step.words[1] = value + "(" + ToUtf8(trip.chosen) + ")";
+  // The application goes on before the judge's own checks take any
+  // DEVMODE through the module.
+  if (device && ok) {
+    after_.insert("device");
+    CarryOn();
+  }
   CheckHandedOut();
   if (stop_ || !trip.enabled) return;
 
-  // The sheet opened again (the device sheet by the module loaded again).
+  // The sheet opened again, by the module as it is: a module that is let go
+  // and loaded again is a step of its own.
   std::vector<Action> read = {Action::Inspect([&](HWND window) {
     trip.reopened = ShownValue(window, c);
     trip.reopenedItems = w32test::ControlStateOf(GetDlgItem(window, c.id)).items;
@@ -454,11 +611,6 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
     reopen[static_cast<UINT>(c.page)] = ScriptOnControl(c, read, IDCANCEL, false);
   }
   if (device) {
-    std::string why;
-    if (!world_.Reload(&why)) {
-      failure_ = why;
-      return;
-    }
     world_.DeviceSheet(reopen, false);
   } else {
     SettingsBytes in = Current(), out;
@@ -485,6 +637,29 @@ void SettingsJudge::Sheet(SettingsStep& step, bool device) {
                "\", not \"" + ToUtf8(trip.before) + "\"";
     Add(f);
   }
+}
+
+void SettingsJudge::CarryOn() {
+  const SettingsBytes app = Current();
+  SettingsBytes viaDocument, viaConversion, given = app;
+  if (world_.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE"});
+    return;
+  }
+  if (!world_.Convert(app, &viaConversion)) {
+    Add({"refused", "DrvConvertDevMode", 0, "DrvConvertDevMode refuses the application's DEVMODE"});
+    return;
+  }
+  // Both exports take the DEVMODE against the printer as it is now.
+  if (viaDocument != viaConversion)
+    Add({"paths-disagree", PublicFieldName(FirstDifferenceAt(viaDocument, viaConversion)), 0,
+         "the application's DEVMODE taken after the device sheet: DrvDocumentProperties and DrvConvertDevMode differ at " +
+             FirstDifference(viaDocument, viaConversion)});
+  CheckHandedOut();
+  if (stop_) return;
+  // One language a step, in turn, keeps the step's cost near a look's.
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  Print({kLanguages[static_cast<size_t>(std::max(step_, 0)) % 3]});
 }
 
 void SettingsJudge::Store(SettingsStep& step) {
@@ -531,51 +706,192 @@ SettingsBytes SettingsJudge::TakenNow(const SettingsBytes& dm) {
   return now;
 }
 
-void SettingsJudge::Print() {
+void SettingsJudge::Print(std::vector<std::string> languages) {
+  if (languages.empty()) languages = {"pcl5e", "pclxl", "postscript"};
   // The job, given the application's DEVMODE, prints what the driver
-  // takes of it now.
-  SettingsBytes raw = Current();
+  // takes of it now, as the sheets opened on it show.
+  const SettingsBytes raw = Current();
   const SettingsBytes dm = TakenNow(raw);
-  const uint32_t fields = Dword(dm, 72);
-  const int copies = (fields & DM_COPIES) ? Short(dm, 86) : 1;
-  // The duplex the DEVMODE asks for, in the settings' terms: 0 none, 1
-  // short edge, 2 long edge.
-  const bool landscape = (fields & DM_ORIENTATION) && Short(dm, 76) == 2;
-  int duplex = 0;
-  if ((fields & DM_DUPLEX) && Short(dm, 94) == 2) duplex = landscape ? 1 : 2;
-  if ((fields & DM_DUPLEX) && Short(dm, 94) == 3) duplex = landscape ? 2 : 1;
-  // A booklet or several pages a sheet turn the sheet: its duplex is not
-  // the page's.
-  std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&raw);
-  const bool sheetIsPage = settings != nullptr && GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) == 0 &&
-                           GSettingQuery::NumberOr(settings.get(), GFeatureIds::kNUpChoice, 1) <= 1;
-  // A job asks the printer to staple only when it has a stapler.
-  SettingsBytes asked = dm;
-  const bool staples = world_.Capability(DC_STAPLE, &asked) == 1;
+  const SettingsSheetLook look = LookAtSheets(raw);
+  if (!look.seen || !look.deviceSeen) {
+    Add({"disagree", "sheets", 0, "the sheets did not open"});
+    return;
+  }
   world_.TakeHandedOut();
-  for (const char* language : {"pcl5e", "pclxl", "postscript"}) {
+  for (const std::string& language : languages) {
     const PrintedJob job = world_.Print(raw, language);
+    // For a person looking into a finding: each job, as PREFIX.STEP.LANGUAGE.
+    if (const char* prefix = std::getenv("QV_SETTINGS_JOBS"); prefix != nullptr && *prefix != '\0') {
+      if (FILE* f = std::fopen((std::string(prefix) + "." + std::to_string(step_ + 1) + "." + language).c_str(), "wb")) {
+        std::fwrite(job.bytes.data(), 1, job.bytes.size(), f);
+        std::fclose(f);
+      }
+    }
     if (job.status != 0) {
       Add({"job", language, job.status, std::string("the job does not print: ") + job.message});
       return;
     }
-    const std::string header = job.bytes.substr(0, job.bytes.find("@PJL ENTER LANGUAGE"));
-    if (!staples && (header.find("FINISH=STAPLE") != std::string::npos || header.find("=STAPLING") != std::string::npos))
-      Add({"job", std::string(language) + " staple", 1, "DC_STAPLE is 0 (no stapler installed), and the job asks to staple"});
-    const JobRequests requests = JobRequests::Read(language, job.bytes);
-    if (!requests.problem.empty() || requests.sides.empty()) {
-      Add({"job", language, 0, "the job cannot be read: " + requests.problem});
+    const SettingsJob read = SettingsJob::Read(language, job.bytes);
+    if (!read.problem.empty()) {
+      Add({"job", language, 0, "the job cannot be read: " + read.problem});
       return;
     }
-    const int asked = std::max(requests.pjlCopies, requests.sides.front().copies);
-    if (asked != copies)
-      Add({"job", std::string(language) + " copies", asked,
-           "the DEVMODE asks for " + std::to_string(copies) + " copies, the job for " + std::to_string(asked)});
-    if (sheetIsPage && requests.sides.front().duplex != duplex)
-      Add({"job", std::string(language) + " duplex", requests.sides.front().duplex,
-           "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " +
-               std::to_string(requests.sides.front().duplex)});
+    CheckJob(language, read, dm, look);
   }
+}
+
+
+void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job, const SettingsBytes& dm,
+                             const SettingsSheetLook& look) {
+  auto found = [&](const std::string& what, int value, const std::string& detail) {
+    Add({"job", language + " " + what, value, detail});
+  };
+  const SettingsJobSide& first = job.sides.front();
+  const uint32_t fields = Dword(dm, 72);
+  SettingsBytes forDm = dm;
+  const SettingsOffers offers = OffersFor(world_, &forDm);
+  const bool staples = world_.Capability(DC_STAPLE, &forDm) == 1;
+  world_.TakeHandedOut();
+
+  // What turns the sheet: a booklet or several pages a sheet.
+  const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
+  const bool severalUp = !look.pagesPerSheet.empty() && ToUtf8(look.pagesPerSheet) != "1";
+  const bool sheetIsPage = !booklet && !severalUp;
+
+  // Copies, and who collates them: with collation, the printer (the PJL
+  // quantity), each page once a side.
+  const int copies = (fields & DM_COPIES) ? Short(dm, 86) : 1;
+  const std::string qty = job.Pjl("QTY").empty() ? job.Pjl("COPIES") : job.Pjl("QTY");
+  const int pjlCopies = qty.empty() ? 1 : std::atoi(qty.c_str());
+  const int asked = std::max(pjlCopies, first.copies);
+  if (asked != copies)
+    found("copies", asked, "the DEVMODE asks for " + std::to_string(copies) + " copies, the job for " + std::to_string(asked));
+  const bool collated = (fields & DM_COLLATE) && Short(dm, 100) == DMCOLLATE_TRUE && offers.collate && copies > 1;
+  if (collated && first.copies != 1)
+    found("collation", first.copies,
+          "the DEVMODE asks for " + std::to_string(copies) + " collated copies, and the job prints each page " +
+              std::to_string(first.copies) + " times over");
+
+  // Duplex and binding, in the settings' terms: 0 none, 1 short edge, 2
+  // long edge (landscape turns the edge).
+  const bool landscape = (fields & DM_ORIENTATION) && Short(dm, 76) == DMORIENT_LANDSCAPE;
+  int duplex = 0;
+  if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_VERTICAL) duplex = landscape ? 1 : 2;
+  if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_HORIZONTAL) duplex = landscape ? 2 : 1;
+  if (sheetIsPage && first.duplex != duplex)
+    found("duplex", first.duplex,
+          "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex));
+  if (!sheetIsPage && booklet && first.duplex == 0)
+    found("booklet", 0, "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and the job prints one-sided");
+  // A one-page document is one side; printed two-sided (in reverse order,
+  // say), its sheet's blank back side may go with it.
+  if (!booklet && job.sides.size() > (first.duplex != 0 ? 2u : 1u))
+    found("booklet", static_cast<int>(job.sides.size()),
+          "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and a one-page document prints " +
+              std::to_string(job.sides.size()) + " sides");
+
+  // Orientation: portrait 0, landscape 1, landscape turned over 3 (as the
+  // Basics page's "Rotate 180" turns it).
+  if (sheetIsPage && first.orientation >= 0 && language != "postscript") {
+    const int orientation = landscape ? (look.rotated ? 3 : 1) : (look.rotated ? 2 : 0);
+    if (first.orientation != orientation)
+      found("orientation", first.orientation,
+            "the DEVMODE is " + std::string(landscape ? "landscape" : "portrait") + (look.rotated ? " turned over" : "") +
+                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation));
+  }
+
+  // The paper: by name (PJL, PCL 5e, PCL XL) or by size (PostScript,
+  // against DC_PAPERSIZE), unless the Effects page prints the document on
+  // another paper or a booklet takes one of its own.
+  const int paper = (fields & DM_PAPERSIZE) ? Short(dm, 78) : 0;
+  if (paper > 0 && !look.fit && !booklet) {
+    const std::set<std::string> names = PaperNames(paper);
+    const std::string pjlPaper = job.Pjl("PAPER");
+    if (!names.empty() && !pjlPaper.empty() && names.count(pjlPaper) == 0)
+      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's PJL says PAPER=" + pjlPaper);
+    if (!names.empty() && !first.paper.empty() && first.paper != "CUSTOM" && names.count(first.paper) == 0)
+      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's page is " + first.paper);
+    if (first.widthPoints > 0 && paper != DMPAPER_USER) {
+      const auto at = std::find(offers.papers.begin(), offers.papers.end(), paper);
+      SettingsBytes sizes = dm;
+      std::vector<uint8_t> output(offers.papers.size() * 8 + 8, 0);
+      const LONG count = world_.Capability(DC_PAPERSIZE, &sizes, &output);
+      world_.TakeHandedOut();
+      if (at != offers.papers.end() && count == static_cast<LONG>(offers.papers.size())) {
+        const size_t i = static_cast<size_t>(at - offers.papers.begin());
+        auto dword = [&](size_t o) { return static_cast<int>(output[o] | output[o + 1] << 8 | output[o + 2] << 16 | output[o + 3] << 24); };
+        // DC_PAPERSIZE in tenths of a millimetre, the job in points.
+        const int w = static_cast<int>(dword(i * 8) * 72.0 / 254.0 + 0.5), h = static_cast<int>(dword(i * 8 + 4) * 72.0 / 254.0 + 0.5);
+        const bool same = (std::abs(first.widthPoints - w) <= 2 && std::abs(first.heightPoints - h) <= 2) ||
+                          (std::abs(first.widthPoints - h) <= 2 && std::abs(first.heightPoints - w) <= 2);
+        if (!same)
+          found("paper size", paper,
+                "DC_PAPERSIZE gives paper " + std::to_string(paper) + " " + std::to_string(w) + " x " + std::to_string(h) +
+                    " points, the job's page is " + std::to_string(first.widthPoints) + " x " + std::to_string(first.heightPoints));
+      }
+    }
+  }
+
+  // The tray the Paper page shows.
+  const int source = SourceCode(look.source);
+  const bool automaticSource = source == 7 && (first.source == 7 || first.source == 0);
+  if (source > 0 && first.source >= 0 && first.source != source && !automaticSource)
+    found("tray", first.source,
+          "the Paper page's source is \"" + ToUtf8(look.source) + "\" (code " + std::to_string(source) +
+              "), the job's is " + std::to_string(first.source));
+  if (source > 0 && source != 7 && first.source < 0)
+    found("tray", 0, "the Paper page's source is \"" + ToUtf8(look.source) + "\", the job names no paper source");
+
+  // The output bin the Destination page shows.
+  const std::set<std::string> bins = BinTexts(look.bin);
+  const std::string outbin = job.Pjl("OUTBIN");
+  if (!bins.empty() && bins.count(outbin) == 0)
+    found("output bin", 0, "the Destination page's bin is \"" + ToUtf8(look.bin) + "\" (" + Listed(bins) + "), the job says OUTBIN=" + outbin);
+
+  // The media type the Paper page shows (its name as the printer's, told
+  // apart by letters alone); the automatic choice names none.
+  auto letters = [](const std::string& text) {
+    std::string kept;
+    for (char c : text)
+      if (c != ' ' && c != '-') kept.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return kept;
+  };
+  const std::string type = letters(ToUtf8(look.mediaType));
+  const bool automatic = type.empty() || type.compare(0, 4, "AUTO") == 0 || type == "UNSPECIFIED";
+  const std::string jobType = letters(first.mediaType);
+  if (automatic ? !jobType.empty() : jobType != type)
+    found("media type", 0, "the Paper page's type is \"" + ToUtf8(look.mediaType) + "\", the job's is \"" + first.mediaType + "\"");
+
+  // The resolution the DEVMODE asks for: the PJL's and the stream's.
+  if ((fields & DM_PRINTQUALITY) && Short(dm, 90) > 0) {
+    const int resolution = Short(dm, 90);
+    const std::string pjlResolution = job.Pjl("RESOLUTION");
+    if (pjlResolution != std::to_string(resolution))
+      found("resolution", resolution, "the DEVMODE asks for " + std::to_string(resolution) + " dpi, the job's PJL says RESOLUTION=" + pjlResolution);
+    if (job.resolution != 0 && job.resolution != resolution)
+      found("resolution", job.resolution,
+            "the DEVMODE asks for " + std::to_string(resolution) + " dpi, the job draws at " + std::to_string(job.resolution));
+  }
+
+  // Stapling, as the Finishing page shows it (and only with a stapler).
+  const bool stapled = job.Pjl("FINISH") == "STAPLE" || job.Pjl("PROCESSINGTYPE") == "\"STAPLING\"";
+  if (stapled && !staples) found("staple", 1, "DC_STAPLE is 0 (no stapler installed), and the job asks to staple");
+  else if (stapled != look.staple)
+    found("staple", stapled ? 1 : 0,
+          std::string("the Finishing page's stapling is ") + (look.staple ? "on" : "off") + ", the job " +
+              (stapled ? "asks to staple" : "asks for no stapling"));
+
+  // The watermark: the page file draws no text, so text on the first side
+  // is the watermark the Effects page shows.
+  const std::string mark = ToUtf8(Trimmed(look.watermark));
+  const bool marked = !mark.empty() && mark != "(none)" && mark != "(None)";
+  if (marked != first.text)
+    found("watermark", first.text ? 1 : 0,
+          "the Effects page's watermark is \"" + mark + "\", and the job's first side " + (first.text ? "draws text" : "draws none"));
+  // PostScript shows a watermark of plain letters by its letters.
+  const bool plain = std::all_of(mark.begin(), mark.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (marked && first.text && plain && language == "postscript" && first.shown.find(mark) == std::string::npos)
+    found("watermark text", 0, "the Effects page's watermark is \"" + mark + "\", the job's first side shows \"" + first.shown + "\"");
 }
 
 bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice& choice, const std::u16string& name) {
@@ -630,39 +946,63 @@ bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice&
   return takenBack || world_.MessageCount() != messages;
 }
 
-void SettingsJudge::Look() {
+SettingsSheetLook SettingsJudge::LookAtSheets(const SettingsBytes& raw) {
   using namespace ControlIds;
-  // The sheets, opened on the application's DEVMODE, and the capabilities
-  // show what the driver takes of it now.
-  SettingsBytes raw = Current();
-  SettingsBytes dm = TakenNow(raw);
-  SheetLook look;
+  SettingsSheetLook look;
   std::map<UINT, std::vector<Action>> pages;
   pages[DialogIds::kPaperPage] = {Action::Inspect([&](HWND page) {
     look.paper = Shown(page, kPaperSizeList);
     look.papers = Items(page, kPaperSizeList);
     look.source = Shown(page, kPaperSourceList);
     look.sources = Items(page, kPaperSourceList);
+    look.mediaType = Shown(page, kMediaTypeList);
+    look.mediaTypes = Items(page, kMediaTypeList);
     look.seen = true;
   })};
   pages[DialogIds::kBasicsPage] = {Action::Inspect([&](HWND page) {
     look.copies = Shown(page, kCopiesEdit);
     look.landscape = Checked(page, kLandscapeCheck);
+    look.rotated = Checked(page, kRotate180Check);
   })};
   pages[DialogIds::kFinishingPage] = {Action::Inspect([&](HWND page) {
     look.duplex = Checked(page, kDuplexCheck);
     look.duplexEnabled = IsUsable(page, kDuplexCheck);
     look.stapleEnabled = IsUsable(page, kStapleCheck);
+    look.staple = Checked(page, kStapleCheck);
+    look.booklet = Shown(page, kBookletChoiceList);
+    look.bookletItems = Items(page, kBookletChoiceList);
+    look.pagesPerSheet = Shown(page, kPagesPerSheetEdit);
+  })};
+  pages[DialogIds::kDestinationPage] = {Action::Inspect([&](HWND page) {
+    look.bin = Shown(page, kOutputBinList);
+    look.bins = Items(page, kOutputBinList);
+  })};
+  pages[DialogIds::kEffectsPage] = {Action::Inspect([&](HWND page) {
+    look.watermark = Shown(page, kWatermarksList);
+    look.fit = Checked(page, kPrintDocumentOnCheck);
+    look.fitPaper = Shown(page, kPrintDocumentOnList);
   })};
   SettingsBytes in = raw, out;
   world_.DocumentSheet(&in, pages, false, &out);
   world_.DeviceSheet({{DialogIds::kConfigurePage, {Action::Inspect([&](HWND page) {
                          look.plurex = Checked(page, kPlurexCheck);
                          look.duplexUnit = Checked(page, kDuplexUnitCheck);
+                         look.outputAccessory = Shown(page, kOutputAccessoryList);
+                         look.inputAccessory = Shown(page, kInputAccessoryList);
                          look.deviceSeen = true;
                        })}}},
                      false);
   world_.TakeHandedOut();
+  return look;
+}
+
+void SettingsJudge::Look() {
+  using namespace ControlIds;
+  // The sheets, opened on the application's DEVMODE, and the capabilities
+  // show what the driver takes of it now.
+  SettingsBytes raw = Current();
+  SettingsBytes dm = TakenNow(raw);
+  const SettingsSheetLook look = LookAtSheets(raw);
   if (!look.seen || !look.deviceSeen) {
     Add({"disagree", "sheets", 0, "the sheets did not open"});
     return;
@@ -720,9 +1060,114 @@ void SettingsJudge::Look() {
     disagree("collate", std::string("DC_COLLATE is ") + (offers.collate ? "1" : "0") + ", the Configure page's Plurex unit is " +
                             (look.plurex ? "on" : "off"));
   if (look.duplexUnit && !offers.duplex) disagree("duplex", "the Configure page's duplex unit is on, DC_DUPLEX is 0");
+  // The output bin, the media type and the booklet the pages show are
+  // among what they offer; without an output accessory only the
+  // printer's own bins are offered; a booklet is printed on both sides.
+  if (!Contains(look.bins, look.bin))
+    disagree("output bin", "the Destination page shows \"" + ToUtf8(look.bin) + "\", its bins are " + List(look.bins));
+  if (Trimmed(look.outputAccessory) == u"(None)") {
+    for (const std::u16string& bin : look.bins) {
+      const std::set<std::string> texts = BinTexts(bin);
+      if (!texts.empty() && texts.count("UPPER") == 0 && texts.count("LOWER") == 0)
+        disagree("output bins", "the Configure page's output accessory is (None), the Destination page offers \"" +
+                                    ToUtf8(bin) + "\"");
+    }
+  }
+  if (!Contains(look.mediaTypes, look.mediaType))
+    disagree("media type", "the Paper page shows \"" + ToUtf8(look.mediaType) + "\", its types are " + List(look.mediaTypes));
+  CheckCapabilities(dm);
+  if (!look.booklet.empty() && Trimmed(look.booklet) != u"Off" && !look.duplex)
+    disagree("booklet", "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\" and two-sided printing is off");
+}
+
+void SettingsJudge::CheckCapabilities(const SettingsBytes& taken) {
+  SettingsBytes dm = taken;
+  auto capability = [&](const char* name, const std::string& detail) { Add({"capability", name, 0, detail}); };
+  // DC_FIELDS: the fields the DEVMODE names.
+  const LONG fields = world_.Capability(DC_FIELDS, &dm);
+  if (static_cast<uint32_t>(fields) != Dword(taken, 72))
+    capability("DC_FIELDS", "DC_FIELDS is " + Hex(static_cast<uint32_t>(fields), 8) + ", the DEVMODE's dmFields " + Hex(Dword(taken, 72), 8));
+  // DC_PAPERSIZE: one size for each paper of DC_PAPERS, none empty.
+  const std::vector<int> papers = world_.Words(DC_PAPERS, &dm);
+  std::vector<uint8_t> sizes(papers.size() * 8 + 8, 0);
+  const LONG sizeCount = world_.Capability(DC_PAPERSIZE, &dm, &sizes);
+  if (sizeCount != static_cast<LONG>(papers.size())) {
+    capability("DC_PAPERSIZE", "DC_PAPERSIZE gives " + std::to_string(sizeCount) + " sizes, DC_PAPERS " + std::to_string(papers.size()) + " papers");
+  } else {
+    for (size_t i = 0; i < papers.size(); ++i)
+      if (Dword(sizes, i * 8) == 0 || Dword(sizes, i * 8 + 4) == 0)
+        capability("DC_PAPERSIZE", "DC_PAPERSIZE gives paper " + std::to_string(papers[i]) + " no size");
+  }
+  // DC_MINEXTENT and DC_MAXEXTENT: the custom sizes, length over width in
+  // tenths of a millimetre, the least within the greatest.
+  const uint32_t least = static_cast<uint32_t>(world_.Capability(DC_MINEXTENT, &dm));
+  const uint32_t most = static_cast<uint32_t>(world_.Capability(DC_MAXEXTENT, &dm));
+  if ((least & 0xFFFF) == 0 || (least >> 16) == 0 || (least & 0xFFFF) > (most & 0xFFFF) || (least >> 16) > (most >> 16))
+    capability("DC_MINEXTENT", "DC_MINEXTENT " + std::to_string(least & 0xFFFF) + " x " + std::to_string(least >> 16) +
+                                   " is not within DC_MAXEXTENT " + std::to_string(most & 0xFFFF) + " x " + std::to_string(most >> 16));
+  // DC_MEDIAREADY: the papers of DC_PAPERNAMES when forms are assigned to
+  // trays, else none.
+  const std::vector<std::u16string> names = world_.Names(DC_PAPERNAMES, 64, &dm);
+  const std::vector<std::u16string> ready = world_.Names(DC_MEDIAREADY, 64, &dm);
+  if (!ready.empty() && ready != names)
+    capability("DC_MEDIAREADY", "DC_MEDIAREADY names " + List(ready) + ", DC_PAPERNAMES " + List(names));
+  // DC_NUP: 2, 4, 6, 9 and 16 pages a sheet.
+  std::vector<uint8_t> nup(5 * 4, 0);
+  const LONG nupCount = world_.Capability(DC_NUP, &dm, &nup);
+  if (nupCount != 5 || Dword(nup, 0) != 2 || Dword(nup, 4) != 4 || Dword(nup, 8) != 6 || Dword(nup, 12) != 9 || Dword(nup, 16) != 16)
+    capability("DC_NUP", "DC_NUP answers " + std::to_string(nupCount) + ", not 2, 4, 6, 9 and 16 pages a sheet");
+  // DC_TRUETYPE 0; DC_COLORDEVICE 0 or 1; DC_PRINTERMEM not below 0.
+  if (const LONG truetype = world_.Capability(DC_TRUETYPE, &dm); truetype != 0)
+    capability("DC_TRUETYPE", "DC_TRUETYPE is " + std::to_string(truetype));
+  if (const LONG color = world_.Capability(DC_COLORDEVICE, &dm); color != 0 && color != 1)
+    capability("DC_COLORDEVICE", "DC_COLORDEVICE is " + std::to_string(color));
+  if (const LONG memory = world_.Capability(DC_PRINTERMEM, &dm); memory < 0)
+    capability("DC_PRINTERMEM", "DC_PRINTERMEM is " + std::to_string(memory));
+  world_.TakeHandedOut();
 }
 
 // ---- The configuration library ----
+
+void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
+  using Meets = LibraryFeatureKind::Meets;
+  bool any = false;
+  for (const LibraryFeature& f : sequence.library) {
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    any = any || (kind != nullptr && kind->meets != Meets::kNowhere);
+  }
+  if (!any) return;
+  SettingsBytes printer = world_.PrinterDevMode();
+  const SettingsSheetLook look = LookAtSheets(printer);
+  const bool staples = world_.Capability(DC_STAPLE, nullptr) == 1;
+  world_.TakeHandedOut();
+  if (!look.seen || !look.deviceSeen) {
+    Add({"config-unseen", "sheets", 0, "the sheets did not open"});
+    return;
+  }
+  const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
+  for (const LibraryFeature& f : sequence.library) {
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    if (kind == nullptr || kind->meets == Meets::kNowhere) continue;
+    const LibraryOption* option = FindLibraryOption(*kind, f.option);
+    // An option text the handler does not list (in other letter case too).
+    const std::string expected = option != nullptr ? option->shown : kind->unknownShown;
+    const std::string said = f.path + "=" + f.option;
+    std::u16string shown;
+    switch (kind->meets) {
+      case Meets::kOutputAccessory: shown = look.outputAccessory; break;
+      case Meets::kInputAccessory: shown = look.inputAccessory; break;
+      case Meets::kOutputBin: shown = look.bin; break;
+      case Meets::kPagesPerSheet: shown = booklet ? u"" : look.pagesPerSheet; break;
+      case Meets::kNowhere: break;
+    }
+    if (!expected.empty() && !shown.empty() && ToUtf8(Trimmed(shown)) != expected)
+      Add({"config-unseen", f.path, kind->id, said + ": the sheet shows \"" + ToUtf8(shown) + "\", not \"" + expected + "\""});
+    // A printer without the stapling accessory offers no stapling.
+    if (kind->meets == Meets::kOutputAccessory && expected == "(None)" && staples)
+      Add({"config-unseen", f.path + " staple", kind->id,
+           said + ": the Configure page shows no output accessory, and DC_STAPLE is 1"});
+  }
+}
 
 void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
   std::unique_ptr<MPersistentObject> settings = world_.JobSettings(nullptr);
@@ -744,7 +1189,7 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
       for (const LibraryFeature& p : sequence.library) {
         const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
         const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
-        asked = asked || (p.path == parent && po != nullptr && po->value == 1);
+        asked = asked || (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne);
       }
       if (!asked) continue;
     }
@@ -775,6 +1220,8 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
       if (!locked) Add({"lock-dropped", f.path, kind->id, said + " locked: the locked features do not hold " + std::to_string(kind->id)});
     }
   }
+  if (stop_) return;
+  CheckLibraryWhereMet(sequence);
   if (stop_ || offered.empty()) return;
   // The device sheet's OK from the printers folder writes the settings back
   // into the library's factory contexts.

@@ -23,10 +23,22 @@
 #include <vector>
 
 #include "support/SettingsChecks.h"
+#include "support/SettingsJobReading.h"
 #include "support/SettingsSequence.h"
 #include "support/SettingsWorld.h"
 
 namespace qvtest {
+
+// What the sheets show, read while they are open: the controls the judge
+// holds the DEVMODE and the jobs to.
+struct SettingsSheetLook {
+  std::u16string paper, source, copies, bin, mediaType, booklet, pagesPerSheet, watermark, fitPaper;
+  std::vector<std::u16string> papers, sources, bins, mediaTypes, bookletItems;
+  bool landscape = false, rotated = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
+  bool staple = false, fit = false;
+  bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
+  std::u16string outputAccessory, inputAccessory;
+};
 
 struct SettingsVerdict {
   std::vector<SettingsFinding> findings;
@@ -46,10 +58,32 @@ class SettingsJudge {
   void New();
   void App(SettingsStep& step);
   void Private(SettingsStep& step);
+  // DrvConvertDevMode into output buffers shorter than the driver's DEVMODE.
+  void ShortConversion(const SettingsBytes& in);
+  // A paper asked for by its form name alone: a form the printer offers is
+  // that paper, one it does not offer is refused by DevQueryPrintEx.
+  void CheckFormAlone(const SettingsBytes& in, const SettingsBytes& out, const std::vector<std::u16string>& paperNames);
+  // An application's custom size against DC_MINEXTENT and DC_MAXEXTENT:
+  // one within them prints, one outside is neither kept nor printed.
+  void CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers);
   void Sheet(SettingsStep& step, bool device);
   void Store(SettingsStep& step);
-  void Print();
+  // A job printed with the application's DEVMODE in the languages given
+  // (all three when empty).
+  void Print(std::vector<std::string> languages = {});
   void Look();
+  // Both sheets opened on the DEVMODE (the document sheet as the
+  // application opens it) and read, then cancelled.
+  SettingsSheetLook LookAtSheets(const SettingsBytes& raw);
+  // A job's settings, read from its bytes, against what the DEVMODE the
+  // driver takes now (dm) and the sheets (look) say.
+  void CheckJob(const std::string& language, const SettingsJob& job, const SettingsBytes& dm,
+                const SettingsSheetLook& look);
+  // What a running application does after the device sheet changed the
+  // printer, with the module as it is (no reload): its unchanged DEVMODE
+  // taken by DrvDocumentProperties and by DrvConvertDevMode, which agree
+  // to the byte, checked by DevQueryPrintEx and printed.
+  void CarryOn();
   // Whether the sheets take the application's choice back as the DEVMODE
   // handed out (out) did: on the document sheet opened on out, the same
   // choice is not offered, greyed, or refused or undone with a message (the
@@ -65,7 +99,14 @@ class SettingsJudge {
   // job take it away, and DevQueryPrintEx, which holds such a DEVMODE's
   // job, must say so (a finding otherwise).
   SettingsBytes TakenNow(const SettingsBytes& dm);
+  // The capabilities the sheets do not show, for the DEVMODE the driver
+  // takes now: DC_FIELDS, DC_PAPERSIZE, DC_MINEXTENT and DC_MAXEXTENT,
+  // DC_MEDIAREADY, DC_NUP, DC_TRUETYPE, DC_COLORDEVICE, DC_PRINTERMEM.
+  void CheckCapabilities(const SettingsBytes& taken);
   void CheckLibrary(const SettingsSequence& sequence);
+  // The library's features read where the user meets them: the sheets'
+  // controls opened on the printer's DEVMODE, and DC_STAPLE.
+  void CheckLibraryWhereMet(const SettingsSequence& sequence);
   void CheckHandedOut();
   void Add(SettingsFinding finding);
   // The application's DEVMODE, the printer's when it has none yet.

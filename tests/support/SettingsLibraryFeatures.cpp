@@ -65,6 +65,36 @@ std::vector<LibraryFeatureKind> MakeKinds() {
       {"physical/ScannerChoice", kScannerChoice, OffOn("NotInstalled", "Installed")},
       {"physical/ScaleFromLargePaper", kScaleFromLargePaper, OffOn("FALSE", "TRUE")},
       {"physical/BinderUnit", kBinderUnit, OffOn("NotInstalled", "Installed"), false, false, false, "physical/binderunit"},
+      // Read where the user meets them: the installed accessories on the
+      // Configure page (the texts the library gives are the accessories'
+      // model names; a text no accessory has installs none), the output
+      // bin on the Destination page, pages per sheet on the Finishing page.
+      {.path = "physical/AccessoryOutputBins",
+       .id = kAccessoryOutputBins,
+       .options = {{"NotInstalled", 0, "", "(None)"}, {"K5203", 0, "K5203", "5-Bin Mailbox with Stapler"}},
+       .text = true,
+       .meets = LibraryFeatureKind::Meets::kOutputAccessory,
+       .unknownShown = "(None)"},
+      {.path = "physical/OptionalPaperSources",
+       .id = kOptionalPaperSources,
+       .options = {{"None", 0, "", "(None)"}, {"K5201", 0, "K5201", "2000-Sheet Input Tray"}},
+       .text = true,
+       .meets = LibraryFeatureKind::Meets::kInputAccessory,
+       .unknownShown = "(None)"},
+      {.path = "printing/OutputBin",
+       .id = kOutputBin,
+       .options = {{"Top", 1, "", "Top Bin (Face-Down)"}, {"Left", 2, "", "Left Bin (Face-Up)"}},
+       .meets = LibraryFeatureKind::Meets::kOutputBin},
+      {.path = "printing/NUpChoice",
+       .id = kNUpChoice,
+       .options = {{"OneUp", 1, "", "1"}, {"TwoUp", 2, "", "2"}, {"FourUp", 4, "", "4"}, {"SixUp", 6, "", "6"},
+                   {"NineUp", 9, "", "9"}, {"SixteenUp", 16, "", "16"}},
+       .subsBesideOne = true,
+       .meets = LibraryFeatureKind::Meets::kPagesPerSheet},
+      {"printing/NUpChoice/NUpBordersChoice", kNUpBordersChoice, OffOn("NoBorders", "PrintBorders"), false, false, true},
+      {"printing/NUpChoice/NUpPageOrderChoice", kNUpPageOrderChoice,
+       {{"RightThenDown", 0, ""}, {"DownThenRight", 1, ""}, {"LeftThenDown", 2, ""}, {"DownThenLeft", 3, ""}}, false, false,
+       true},
   };
 }
 

@@ -16,6 +16,7 @@ struct LibraryOption {
   std::string text;   // the library's option text
   int value = 0;      // the setting's value
   std::string name;   // for a text setting (a media type): its text
+  std::string shown;  // what the control where the user meets it shows (empty: not read)
 };
 
 struct LibraryFeatureKind {
@@ -25,10 +26,21 @@ struct LibraryFeatureKind {
   bool text = false;      // the setting is a text (a media name)
   bool lockable = false;  // a lock on it reaches the locked features
   // A sub-feature, read when its parent feature's option is the parent's
-  // value 1 (the parent's path is the sub-feature's without its last part).
+  // value 1 (the parent's path is the sub-feature's without its last part),
+  // or any other value where the parent's `subsBesideOne` is set (pages per
+  // sheet: the borders and the order of several pages a sheet).
   bool sub = false;
   // The path the feature is written back to, when not its own.
   std::string exportPath;
+  bool subsBesideOne = false;
+  // Where the user meets the feature, read by the judge on the sheets
+  // opened on the printer's DEVMODE (and in DC_STAPLE): each option's
+  // `shown` text is what that control shows.
+  enum class Meets { kNowhere, kOutputAccessory, kInputAccessory, kOutputBin, kPagesPerSheet } meets = Meets::kNowhere;
+  // What the handler makes of an option text it does not list (another
+  // text, or a known one in other letter case): the shown text then, empty
+  // when the control keeps what it showed.
+  std::string unknownShown;
 };
 
 const std::vector<LibraryFeatureKind>& LibraryFeatureKinds();

@@ -12,11 +12,14 @@
 // N-th bin of DC_BINS, the N-th item of a list box. The verbs:
 //
 //   new                         an application starts from the printer's DEVMODE
-//   app [via=convert] [size=N] [extra=N] [version=X] [fields=X] FIELD=VALUE...
+//   app [via=convert|convert-short|update] [size=N] [extra=N] [version=X] [fields=X] [form=alone] FIELD=VALUE...
 //                               the application's DEVMODE with public fields
-//                               set, taken by DrvDocumentProperties (or
-//                               DrvConvertDevMode); size, extra and version
-//                               make it an earlier one, fields sets dmFields
+//                               set, taken by DrvDocumentProperties (with
+//                               DM_UPDATE too for update) or DrvConvertDevMode
+//                               (first into short output buffers for
+//                               convert-short); size, extra and version
+//                               make it an earlier one, fields sets dmFields,
+//                               form=alone names the paper by dmFormName only
 //   private ID=VALUE            the driver's own setting ID changed in it
 //   doc CONTROL VALUE ok|cancel a control of the document sheet set
 //   device CONTROL VALUE ok|cancel  a control of the device sheet set

@@ -230,6 +230,21 @@ bool SettingsWorld::Convert(SettingsBytes in, SettingsBytes* out) {
   return true;
 }
 
+SettingsWorld::ShortConversion SettingsWorld::ConvertShort(SettingsBytes in, LONG given) {
+  ShortConversion c;
+  constexpr uint8_t kGuard = 0xA5;
+  SettingsBytes out(kDevModeSize + 64, kGuard);
+  LONG size = given;
+  std::u16string name(kPrinter);
+  in.resize(std::max(in.size(), kDevModeSize), 0);
+  SetLastError(0);
+  c.answer = Entry<ConvertDevModeProc>("DrvConvertDevMode")(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT) == TRUE;
+  c.error = GetLastError();
+  c.needed = size;
+  for (size_t i = static_cast<size_t>(std::max<LONG>(given, 0)); i < out.size(); ++i) c.overrun = c.overrun || out[i] != kGuard;
+  return c;
+}
+
 LONG SettingsWorld::Capability(WORD index, SettingsBytes* dm, std::vector<uint8_t>* output) {
   std::u16string name(kPrinter);
   auto capabilities = Entry<DeviceCapabilitiesProc>("DrvDeviceCapabilities");

@@ -75,6 +75,16 @@ class SettingsWorld {
   // defaults (CDM_DRIVER_DEFAULT); false when refused.
   bool Convert(SettingsBytes in, SettingsBytes* out);
   bool DriverDefaults(SettingsBytes* out);
+  // DrvConvertDevMode(CDM_CONVERT) of in into an output buffer of `given`
+  // bytes (guarded by bytes past it): the answer, the size it says is
+  // needed, the last error and whether it wrote past the buffer.
+  struct ShortConversion {
+    bool answer = false;
+    LONG needed = 0;
+    DWORD error = 0;
+    bool overrun = false;
+  };
+  ShortConversion ConvertShort(SettingsBytes in, LONG given);
   // DrvDeviceCapabilities with the DEVMODE (null: the printer's); the
   // answer, and the entries when the answer is a count.
   LONG Capability(WORD index, SettingsBytes* dm, std::vector<uint8_t>* output = nullptr);
