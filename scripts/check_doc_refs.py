@@ -71,7 +71,7 @@ HELD = ["README.md", "bench/README.md", "cmake/README.md", "config/README.md", "
         "host/README.md", "model/README.md", "module/README.md", "pdl/README.md", "pdl/pcl5e/README.md",
         "pdl/pclxl/README.md", "pdl/postscript/README.md", "printpath/README.md", "printpath/filters/README.md",
         "resources/README.md", "rw/README.md", "scripts/README.md", "tests/README.md", "tests/host/README.md",
-        "tests/pdljudge/README.md", "tools/README.md", "ui/README.md", "ui/framework/README.md", "ui/pages/README.md",
+        "tests/pdljudge/README.md", "tests/settingsjudge/README.md", "tools/README.md", "ui/README.md", "ui/framework/README.md", "ui/pages/README.md",
         "win32/README.md", "winnt40/README.md"]
 # A judge run's seed or case number: "seed 530008", "seeds 7001, 7002",
 # "seed530008_case2664", "QV_JUDGE_SEED=6006", "cases 795 and 2073". A
