@@ -668,6 +668,9 @@ class PdlCaseDrawing {
       case PdlItemKind::kImage: {
         auto* bundle = new GGraphicBundle;
         bundle->SetClip(Clip(item, pageClip));
+        // The brush a raster operation combines the image with; without
+        // one, the brush the graphics before it left in force.
+        if (item.brush.kind != PdlPaint::Kind::kNone) bundle->SetBrush(new GBrush(Paint(item.brush), nullptr));
         GiveRop(bundle, item);
         const bool deep = item.pixels.depth != 0;
         const GBitmap bitmap = deep ? Bitmap(item.pixels) : Bitmap(item.image);
