@@ -1,5 +1,9 @@
 #include "pdl/GImageRasterOperation.h"
 
+#include <vector>
+
+#include "graphics/GBitmap.h"
+#include "graphics/GBitmapImp.h"
 #include "graphics/GColor.h"
 #include "graphics/GPaletteTable.h"
 
@@ -69,6 +73,74 @@ GImageRasterOperation::Paint GImageRasterOperation::PaintOf(const uint8_t rgb[3]
   brush.kind = Paint::Kind::kBrush;
   if (withBlack == black && (withWhite.kind == Paint::Kind::kLeave || withWhite == ColourPaint(kWhite))) return brush;
   return {};
+}
+
+GImageRasterOperation::Paint GImageRasterOperation::PaintOfShape() const {
+  Paint asGiven;
+  asGiven.kind = Paint::Kind::kBrush;
+  if (brush_ == Brush::kNone || ShapePrintsBrush(code_)) return asGiven;
+  if (brush_ == Brush::kColour) {
+    const Paint paint = PaintWithBrush(kBlack, brushRgb_);
+    return paint == ColourPaint(brushRgb_) ? asGiven : paint;
+  }
+  const Paint withBlack = PaintWithBrush(kBlack, kBlack);
+  const Paint withWhite = PaintWithBrush(kBlack, kWhite);
+  if (withBlack == withWhite) return withBlack;
+  return asGiven;
+}
+
+bool GImageRasterOperation::MapDeepImage(const GBitmap& given, GGrayFunction gray, bool grayJob, GBitmap& out) const {
+  if (given.IsEmpty() != 0) return false;
+  GRect bounds;
+  given.GetBounds(bounds);
+  const int32_t width = bounds.Width(), height = bounds.Height();
+  const uint32_t depth = given.GetBitsPerPixel();
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return false;
+  uint8_t brush[3] = {brushRgb_[0], brushRgb_[1], brushRgb_[2]};
+  if (brush_ != Brush::kColour) brush[0] = brush[1] = brush[2] = 0;
+  if (grayJob) brush[0] = brush[1] = brush[2] = GrayByte(gray, brush[0], brush[1], brush[2]);
+  const auto map = [&](const uint8_t in[3], uint8_t* to) {
+    uint8_t s[3] = {in[0], in[1], in[2]};
+    if (grayJob) s[0] = s[1] = s[2] = GrayByte(gray, s[0], s[1], s[2]);
+    for (int i = 0; i < 3; ++i) to[i] = Ternary(code_, 255, s[i], brush[i]);
+  };
+  const GPaletteTable* palette = given.GetPalette();
+  const auto rowBytes = static_cast<uint32_t>(width) * 3;
+  const uint64_t total = static_cast<uint64_t>(rowBytes) * static_cast<uint32_t>(height);
+  if (total > 64u * 1024 * 1024) return false;
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 4 + 8);
+  auto* data = new uint8_t[total];
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* to = data + static_cast<uint64_t>(y) * rowBytes;
+    const bool indexed = depth <= 8;
+    if (given.GetRow(row.data(), 0, static_cast<int16_t>(width), static_cast<int16_t>(y),
+                     indexed ? kBitmapRowColor : kBitmapRowSwapped) == 0) {
+      delete[] data;
+      return false;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t rgb[3];
+      if (indexed) {
+        const uint32_t bit = static_cast<uint32_t>(x) * depth;
+        const uint32_t value = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+        // A palette's entry; without one, the value's gray.
+        if (!ColourOf(palette, value, rgb) || palette == nullptr)
+          rgb[0] = rgb[1] = rgb[2] = static_cast<uint8_t>(value * 255 / ((1u << depth) - 1));
+      } else {
+        for (int i = 0; i < 3; ++i) rgb[i] = row[static_cast<size_t>(x) * 3 + static_cast<size_t>(i)];
+      }
+      map(rgb, to + static_cast<ptrdiff_t>(x) * 3);
+    }
+  }
+  GBitmapDescription d;
+  d.data = data;
+  d.dataLength = static_cast<uint32_t>(total);
+  d.rowAlignment = 1;
+  d.bounds = bounds;
+  d.bitsPerPixel = 24;
+  d.componentOrder = 1;
+  out = GBitmap(d);
+  return true;
 }
 
 bool GImageRasterOperation::ColourOf(const GPaletteTable* palette, uint32_t value, uint8_t rgb[3]) {

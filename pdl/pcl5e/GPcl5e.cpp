@@ -191,27 +191,27 @@ int16_t GPcl5e::SetBrushColor(GColorPaint* paint) { return Answer(drawing_, &GPc
 
 // ---- Drawing ----
 
-int16_t GPcl5e::DrawArc(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawArc, graphic); }
-int16_t GPcl5e::DrawChord(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawChord, graphic); }
-int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawEllipse, graphic); }
+int16_t GPcl5e::DrawArc(GGraphic* graphic) { return Shape(paths_, &GPcl5ePaths::DrawArc, graphic); }
+int16_t GPcl5e::DrawChord(GGraphic* graphic) { return Shape(paths_, &GPcl5ePaths::DrawChord, graphic); }
+int16_t GPcl5e::DrawEllipse(GGraphic* graphic) { return Shape(paths_, &GPcl5ePaths::DrawEllipse, graphic); }
 int16_t GPcl5e::DrawPath(GGraphic* graphic) {
-  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPath);
+  return Shape(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPath);
 }
-int16_t GPcl5e::DrawPie(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPie, graphic); }
+int16_t GPcl5e::DrawPie(GGraphic* graphic) { return Shape(paths_, &GPcl5ePaths::DrawPie, graphic); }
 int16_t GPcl5e::DrawPolyBezier(GGraphic* graphic) {
-  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPolyBezier);
+  return Shape(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPolyBezier);
 }
 int16_t GPcl5e::DrawPolyBezierTo(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyBezierTo, graphic); }
-int16_t GPcl5e::DrawPolyline(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolyline, graphic); }
+int16_t GPcl5e::DrawPolyline(GGraphic* graphic) { return Shape(paths_, &GPcl5ePaths::DrawPolyline, graphic); }
 int16_t GPcl5e::DrawPolylineTo(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::DrawPolylineTo, graphic); }
 int16_t GPcl5e::DrawPolygon(GGraphic* graphic) {
-  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPolygon);
+  return Shape(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawPolygon);
 }
 int16_t GPcl5e::DrawRectangle(GGraphic* graphic) {
-  return Answer(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawRectangle);
+  return Shape(tileCover_, &GPcl5eTileCover::Draw, graphic, &GPcl5ePaths::DrawRectangle);
 }
 int16_t GPcl5e::DrawRoundRectangle(GGraphic* graphic) {
-  return Answer(paths_, &GPcl5ePaths::DrawRoundRectangle, graphic);
+  return Shape(paths_, &GPcl5ePaths::DrawRoundRectangle, graphic);
 }
 int16_t GPcl5e::BeginScanLines(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::BeginScanLines, graphic); }
 int16_t GPcl5e::ScanLines(GGraphic* graphic) { return Answer(paths_, &GPcl5ePaths::ScanLines, graphic); }

@@ -226,6 +226,18 @@ class GPcl5e : public GPdlGenerator {
     return output_.TakeStatus();
   }
 
+  // Runs a drawing operation of a shape: one drawn alone (no path under
+  // way) paints what the raster operation in force gives its pen and brush
+  // (GPcl5eDrawingState::BeginShapePaints), nothing where neither prints.
+  template <typename Part, typename... Parameters, typename... Arguments>
+  int16_t Shape(Part& part, void (Part::*operation)(Parameters...), Arguments&&... arguments) {
+    if (GetPathDepth() > 0 || GetClipPathFlag() != 0)
+      return Answer(part, operation, std::forward<Arguments>(arguments)...);
+    if (drawing_.BeginShapePaints()) (part.*operation)(std::forward<Arguments>(arguments)...);
+    drawing_.EndShapePaints();
+    return output_.TakeStatus();
+  }
+
   // Reads the capability set from the configuration; leaves the flags when
   // the configuration has none.
   void ReadCapabilities();

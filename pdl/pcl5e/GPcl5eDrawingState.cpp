@@ -560,6 +560,57 @@ void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
   sent_.PutRasterOperation(code);
 }
 
+bool GPcl5eDrawingState::BeginShapePaints() {
+  shapeFlags_ = -1;
+  forced_[0].on = forced_[1].on = false;
+  const auto code = static_cast<uint8_t>(sent_.rasterOperation & 0xFF);
+  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
+      GImageRasterOperation::ShapePrintsBrush(code) || code == GRasterOperationCodes::kLeaveThePage)
+    return true;
+  // The printer paints the shape as its paints say: each paint is worked
+  // out under the operation (GImageRasterOperation::PaintOfShape) and
+  // prints as it is, in the colour it gives, or not at all.
+  shapeFlags_ = sent_.drawing.flags;
+  const auto extended = static_cast<uint16_t>(code | (sent_.patternTransparency == 1 ? 0xA000 : 0xB000));
+  for (int32_t pen : {1, 2}) {
+    const int32_t bit = pen == 1 ? 1 : 2;
+    const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
+    if ((sent_.drawing.flags & bit) == 0) continue;
+    const GImageRasterOperation::Brush paint = kind == 0                 ? GImageRasterOperation::Brush::kColour
+                                               : kind == 1 || kind == 2 ? GImageRasterOperation::Brush::kPattern
+                                                                        : GImageRasterOperation::Brush::kNone;
+    // The colour as the job prints it: its own in colour mode 1, else
+    // through the job's gray conversion.
+    uint8_t rgb[3];
+    for (int i = 0; i < 3; ++i) rgb[i] = pen == 1 ? sent_.drawing.penRgb[i] : sent_.drawing.brushColor[i];
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+    const GImageRasterOperation::Paint result = GImageRasterOperation(extended, paint, rgb).PaintOfShape();
+    if (result.kind == GImageRasterOperation::Paint::Kind::kLeave) {
+      sent_.drawing.flags &= ~bit;
+    } else if (result.kind == GImageRasterOperation::Paint::Kind::kColour) {
+      ForcedPaint& forced = forced_[pen == 1 ? 0 : 1];
+      forced.on = true;
+      for (int i = 0; i < 3; ++i) forced.rgb[i] = result.rgb[i];
+    }
+  }
+  // The fill is selected afresh, in the colour given or its own after.
+  sent_.fillPcl = sent_.fillGl2 = 0;
+  return (sent_.drawing.flags & 3) != 0;
+}
+
+void GPcl5eDrawingState::EndShapePaints() {
+  if (shapeFlags_ < 0) return;
+  sent_.drawing.flags = shapeFlags_;
+  shapeFlags_ = -1;
+  const bool penForced = forced_[0].on;
+  forced_[0].on = forced_[1].on = false;
+  sent_.fillPcl = sent_.fillGl2 = 0;
+  // The pen's own colour again where the pen drew in another.
+  if (penForced && sent_.drawing.penKind == 0) PutPenColour(sent_.drawing.penRgb);
+}
+
+bool GPcl5eDrawingState::Forced(int32_t pen) const { return forced_[pen == 1 ? 0 : 1].on; }
+
 bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
   return sent_.rasterOperation == GRasterOperationCodes::kLeaveThePage &&
          (!printerCombines || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0);
@@ -580,6 +631,12 @@ void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   HoldTile(1, nullptr);
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
+  for (int i = 0; i < 3; ++i) sent_.drawing.penRgb[i] = rgb[i];
+  PutPenColour(rgb);
+}
+
+void GPcl5eDrawingState::PutPenColour(const uint8_t given[3]) {
+  uint8_t rgb[3] = {given[0], given[1], given[2]};
   if (context_.colourMode == 2) {
     // The monochrome mode draws lines in black through a screen: a shading
     // for black and white, a gray's dither pattern for any other gray.
@@ -752,7 +809,7 @@ void GPcl5eDrawingState::ReadyMasks() {
 
 bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
   if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0 ||
-      sent_.forceBlack != 0 || sent_.patternTransparency != 1 ||
+      Forced(pen) || sent_.patternTransparency != 1 ||
       (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
        sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
     return false;
@@ -762,7 +819,7 @@ bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
 
 const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
   if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
-      sent_.forceBlack != 0 || sent_.patternTransparency != 1 ||
+      Forced(pen) || sent_.patternTransparency != 1 ||
       (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
        sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
     return nullptr;
@@ -880,7 +937,7 @@ bool GPcl5eDrawingState::PenInTwoPasses() const {
   if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) return true;
   return (context_.colourMode == 0 || context_.colourMode == 1) && (sent_.drawing.flags & 1) != 0 &&
          (sent_.drawing.penKind == 1 || sent_.drawing.penKind == 2) && sent_.patterns.penSecondId != 0 &&
-         sent_.forceBlack == 0;
+         !Forced(1);
 }
 
 void GPcl5eDrawingState::SelectPenPass(int pass) {
@@ -910,7 +967,7 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
 bool GPcl5eDrawingState::BrushInTwoPasses() const {
   return (context_.colourMode == 0 || context_.colourMode == 1) &&
          (sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2) && sent_.patterns.brushSecondId != 0 &&
-         sent_.forceBlack == 0;
+         !Forced(2);
 }
 
 void GPcl5eDrawingState::SelectBrushPass(int pass) {
@@ -1043,14 +1100,15 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
 
 void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   // A line goes with its pen's screen (another pen's may have come in
-  // between), or solid where fills go black.
+  // between), or solid in the colour the raster operation gives it.
+  const bool forced = Forced(pen);
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
-    if (sent_.forceBlack != 0)
+    if (forced)
       SelectScreen(0, 0);
     else
       SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
   }
-  if (pen == 1 && kind == 0 && sent_.forceBlack == 0) {
+  if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the
     // palette then chosen: that palette (a pattern fill may have chosen
     // another since) and the pen that carries the colour are selected
@@ -1062,11 +1120,9 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     }
     return;
   }
-  if (kind == 0 || sent_.forceBlack != 0) {
-    uint8_t rgb[3] = {0, 0, 0};
-    if (sent_.forceBlack == 0) {
-      for (int i = 0; i < 3; ++i) rgb[i] = sent_.drawing.brushColor[i];
-    }
+  if (kind == 0 || forced) {
+    uint8_t rgb[3];
+    for (int i = 0; i < 3; ++i) rgb[i] = forced ? forced_[pen == 1 ? 0 : 1].rgb[i] : sent_.drawing.brushColor[i];
     SelectColour(rgb, pen, inGl2);
     return;
   }

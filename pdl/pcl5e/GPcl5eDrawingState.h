@@ -145,6 +145,13 @@ class GPcl5eDrawingState {
   // operation of its own (images go with the source copy), and for what the
   // printer combines by the operation sent only where it cannot.
   bool LeavesThePage(bool printerCombines) const;
+  // A shape drawn (outside a path under way) on a printer that cannot
+  // combine by raster operations: each of its paints prints what the
+  // operation in force gives it (GImageRasterOperation::PaintOfShape): as
+  // it is, in another colour until EndShapePaints, or not at all. False
+  // when neither its pen nor its brush prints anything.
+  bool BeginShapePaints();
+  void EndShapePaints();
   // Selects the paint of a fill or an edge: kind 0 colour, 1 and 2 pattern,
   // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
   void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
@@ -433,6 +440,18 @@ class GPcl5eDrawingState {
   // passes are mask passes (InMaskPasses).
   int brushPass_ = 0;
   bool brushMaskPasses_ = false;
+  // The colours the operation gives the pen (0) and the brush (1) for the
+  // shape being drawn, and the pen and brush flags it was given
+  // (BeginShapePaints; -1 outside a shape whose paints changed).
+  struct ForcedPaint {
+    bool on = false;
+    uint8_t rgb[3] = {0, 0, 0};
+  };
+  ForcedPaint forced_[2];
+  int32_t shapeFlags_ = -1;
+  bool Forced(int32_t pen) const;
+  // Puts a colour pen's colour into the printer (SetPenColor).
+  void PutPenColour(const uint8_t rgb[3]);
   // The tiles of the pattern paints set as the pen and the brush that are
   // halftoned with white (HoldTile), and their masks' pattern ids (0: not
   // yet downloaded).

@@ -871,6 +871,14 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
     GBitmap two = given;
     if (given.GetBitsPerPixel() != 1) given.ReduceColorDepth(two);
     if (two.IsEmpty() == 0 && two.GetBitsPerPixel() == 1) return DrawTwoColours(two, source, destination, clip);
+    // A deeper image goes as the picture the operation makes of it: the
+    // printer cannot combine it with the page.
+    const GImageRasterOperation operation = drawing_.TwoColourOperation();
+    GBitmap mapped;
+    if (operation.ChangesDeepImage() &&
+        operation.MapDeepImage(given, GJobContext::GrayFunctionOf(base_.JobContext()), context_.colourMode != 1,
+                               mapped))
+      return WriteImage(mapped, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
   }
   WriteImage(given, pattern, patternId, source, destination, clip, paletteFlag, nullptr);
 }

@@ -67,7 +67,6 @@ void GPcl5eSentValues::Forget(GSentMemory::Point point) {
   extendedOperation = -1;
   patternTransparency = sourceTransparency = 1;
   clip = Clip();
-  forceBlack = 0;
   WantOpaquePatterns();
 }
 
@@ -82,14 +81,6 @@ void GPcl5eSentValues::PutRasterOperation(uint16_t code) {
   if (takesRasterOperations) {
     pendingPcl |= kPclRasterOperation;
     pendingGl2 |= kGl2MergeControl;
-  } else {
-    // A code whose result is the same with and without the pattern (its
-    // two nibbles alike) leaves the pattern out: fills go black.
-    const int32_t black = (code >> 4 & 0x0F) == (code & 0x0F) ? 1 : 0;
-    if (black != forceBlack) {
-      forceBlack = black;
-      fillPcl = fillGl2 = 0;
-    }
   }
   rasterOperation = code;
 }
@@ -130,7 +121,6 @@ void GPcl5eSentState::TakeSentFrom(const GPcl5eSentState& other) {
   values_ = other.values_;
   values_.drawing = own.drawing;
   values_.path = own.path;
-  values_.forceBlack = own.forceBlack;
   values_.solidPrint = own.solidPrint;
   values_.transform.textOffsetX = own.transform.textOffsetX;
   values_.transform.textOffsetY = own.transform.textOffsetY;

@@ -113,6 +113,8 @@ struct GPcl5eSentValues {
     int32_t fillRule = 0;
     int32_t hasBrushColor = 0;
     uint8_t brushColor[3] = {255, 255, 255};
+    // The pen's own colour (a colour pen), as its paint gives it.
+    uint8_t penRgb[3] = {0, 0, 0};
   };
 
   // The patterns: the last one defined, the pen's and the brush's, the
@@ -184,8 +186,9 @@ struct GPcl5eSentValues {
   // No figure under way, the GL/2 pen at (0, 0).
   void ForgetPath();
   // Puts the ternary code in force: where the printer takes operations
-  // it goes out before the next graphic (pending in both modes), else a
-  // code that leaves out the pattern forces black paint.
+  // it goes out before the next graphic (pending in both modes); else
+  // the drawers work out what each paint prints under it
+  // (GPcl5eDrawingState::BeginShapePaints).
   void PutRasterOperation(uint16_t code);
   // A page's patterns paint their background until a raster operation
   // makes them transparent: opaque patterns pending in both modes.
@@ -277,9 +280,6 @@ struct GPcl5eSentValues {
   int32_t extendedOperation = -1;
   int32_t patternTransparency = 1;
   int32_t sourceTransparency = 1;
-  // Fills go black (an operation that leaves out the pattern on a printer
-  // without raster operations).
-  int32_t forceBlack = 0;
   // The colour set-up renders every kind of object alike.
   int32_t solidPrint = 1;
 

@@ -206,9 +206,11 @@ void GCheetahDrawingState::SetPatternSource(GPaint* pattern, bool pen) {
 // deeper ones) is combined with the page and the brush by the operation a
 // drawing asked for (an extended code) when it changes such an image (the
 // masks, a transparent copy: GImageRasterOperation), as PostScript draws
-// it. Any other image shows its own pixels whatever a graphic before it
-// left in force (the pattern copy of a page filter's frame would paint it
-// as a box of the brush): it is drawn opaque with the source copy, and the
+// it. A deeper image is combined by an extended code other than the
+// copies and the code that leaves the page, as the code's rule says. Any
+// other image shows its own pixels whatever a graphic before it left in
+// force (the pattern copy of a page filter's frame would paint it as a box
+// of the brush): it is drawn opaque with the source copy, and the
 // operation and transparency in force are sent again after it; under an
 // extended operation that leaves the page it draws nothing.
 bool GCheetahDrawingState::PrepareImage(const GPaletteTable* palette, uint8_t bits, bool monochrome, bool pattern,
@@ -216,8 +218,10 @@ bool GCheetahDrawingState::PrepareImage(const GPaletteTable* palette, uint8_t bi
   drawing = ImageDrawing();
   if (pattern) return true;
   const bool transparent = Transparent();
-  drawing.combined = sent_.extendedOperation && monochrome &&
-                     GImageRasterOperation::ChangesImage(sent_.rasterOperation, transparent);
+  drawing.combined = sent_.extendedOperation &&
+                     (monochrome ? GImageRasterOperation::ChangesImage(sent_.rasterOperation, transparent)
+                                 : !GImageRasterOperation::IsCopy(sent_.rasterOperation) &&
+                                       !GImageRasterOperation::LeavesPage(sent_.rasterOperation));
   if (!drawing.combined && sent_.extendedOperation && GImageRasterOperation::LeavesPage(sent_.rasterOperation))
     return false;
   if (drawing.combined && transparent && GImageRasterOperation::IsCopy(sent_.rasterOperation) && bits == 1 &&

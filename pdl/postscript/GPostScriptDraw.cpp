@@ -32,7 +32,7 @@ void GPostScriptPaths::BeginShape() {
 }
 
 void GPostScriptPaths::EndShape() {
-  if (context_.base.PathDepth() <= 0) D().WriteOperator("P", true);
+  if (context_.base.PathDepth() <= 0) drawing_.WritePaint();
 }
 
 void GPostScriptPaths::WritePoint(const GShortPoint& p) {
@@ -102,7 +102,12 @@ void GPostScriptPaths::DrawRectangle(GGraphic* graphic) {
   D().WriteInteger(box.bottom - box.top);
   D().WriteInteger(box.left);
   D().WriteInteger(box.top);
-  D().WriteOperator(context_.base.PathDepth() <= 0 ? "B" : "BP", true);
+  // "B" paints the rectangle as it is ("BP P"); under an operation that
+  // changes its paints the painting is the drawing state's.
+  GImageRasterOperation::Paint paints[2];
+  const bool alone = context_.base.PathDepth() <= 0;
+  D().WriteOperator(alone && !drawing_.ShapePaints(paints) ? "B" : "BP", true);
+  if (alone && drawing_.ShapePaints(paints)) drawing_.WritePaint();
   context_.currentX = box.left;
   context_.currentY = box.top;
 }
@@ -240,7 +245,7 @@ void GPostScriptPaths::DrawPath(GGraphic* graphic) {
   if (depth > 0) {
     if (path->IsClosed() != 0 && !figureClosed) D().WriteOperator("N", false);
   } else if (context_.base.ClipPathFlag() == 0) {
-    D().WriteOperator("P", true);
+    drawing_.WritePaint();
   }
 }
 

@@ -132,6 +132,7 @@ void GPostScriptDrawingState::SetNoPen(GNoPen* pen) {
   if (pen != nullptr) pen->changed = 0;
   context_.output.EnsureStreamStarted(1);
   D().WriteOperator("I", true);
+  sent_.penKind = GImageRasterOperation::Brush::kNone;
 }
 
 void GPostScriptDrawingState::SetBrushColor(GColorPaint* paint) {
@@ -161,10 +162,14 @@ void GPostScriptDrawingState::SetPenColor(GColorPaint* paint) {
   if (context_.colourMode == 1) {
     for (uint8_t c : rgb) D().WriteInteger(c);
     D().WriteOperator("L", true);
+    for (int i = 0; i < 3; ++i) sent_.penRgb[i] = rgb[i];
   } else {
-    D().WriteInteger(GrayOf(rgb[0], rgb[1], rgb[2]));
+    const uint8_t gray = GrayOf(rgb[0], rgb[1], rgb[2]);
+    D().WriteInteger(gray);
     D().WriteOperator("J", true);
+    for (uint8_t& c : sent_.penRgb) c = gray;
   }
+  sent_.penKind = GImageRasterOperation::Brush::kColour;
 }
 
 void GPostScriptDrawingState::SetBrushPattern(GPaint* pattern) {
@@ -181,8 +186,10 @@ void GPostScriptDrawingState::SetPenPattern(GPaint* pattern) {
   // leave the pattern behind on the stack.
   if (tiles_.DefinePattern(pattern, 2) != 0) {
     D().WriteOperator("K", true);
+    sent_.penKind = GImageRasterOperation::Brush::kPattern;
   } else {
     D().WriteOperator("I", true);
+    sent_.penKind = GImageRasterOperation::Brush::kNone;
   }
 }
 
@@ -273,6 +280,48 @@ void GPostScriptDrawingState::SetRasterOperation(GRasterOperation* operation) {
     context_.output.EnsureStreamStarted(1);
     WriteRasterOperation(operation->GetCode());
   }
+}
+
+bool GPostScriptDrawingState::ShapePaints(GImageRasterOperation::Paint paints[2]) const {
+  // The procset reads the operation only to drop a path under the code
+  // that leaves the page: under any other that changes what a shape
+  // prints, the pen and the brush are set for the painting to what the
+  // operation gives them (GImageRasterOperation::PaintOfShape). The
+  // procset's own code (no extended code given) paints as it is.
+  const auto code = static_cast<uint8_t>(sent_.rasterOperation & 0xFF);
+  if (!ExtendedOperationInForce() || GImageRasterOperation::ShapePrintsBrush(code) ||
+      code == GRasterOperationCodes::kLeaveThePage)
+    return false;
+  paints[0] = GImageRasterOperation(sent_.rasterOperation, sent_.penKind, sent_.penRgb).PaintOfShape();
+  paints[1] = GImageRasterOperation(sent_.rasterOperation, sent_.brushKind, sent_.brushRgb).PaintOfShape();
+  return paints[0].kind != GImageRasterOperation::Paint::Kind::kBrush ||
+         paints[1].kind != GImageRasterOperation::Paint::Kind::kBrush;
+}
+
+void GPostScriptDrawingState::WritePaint() {
+  GImageRasterOperation::Paint paints[2];
+  if (!ShapePaints(paints)) {
+    D().WriteOperator("P", true);
+    return;
+  }
+  // The procset's paints are put back after the painting.
+  W().WriteText("xlattr aload pop ");
+  for (int pen = 0; pen < 2; ++pen) {
+    const GImageRasterOperation::Paint& paint = paints[pen];
+    if (paint.kind == GImageRasterOperation::Paint::Kind::kLeave) {
+      D().WriteOperator(pen == 0 ? "I" : "E", true);
+    } else if (paint.kind == GImageRasterOperation::Paint::Kind::kColour) {
+      if (context_.colourMode == 1) {
+        for (uint8_t c : paint.rgb) D().WriteInteger(c);
+        D().WriteOperator(pen == 0 ? "L" : "H", true);
+      } else {
+        D().WriteInteger(paint.rgb[0]);
+        D().WriteOperator(pen == 0 ? "J" : "F", true);
+      }
+    }
+  }
+  D().WriteOperator("P", true);
+  W().WriteText("xlattr astore pop\n");
 }
 
 void GPostScriptDrawingState::StartPage(bool write) {

@@ -85,6 +85,17 @@ class GPostScriptDrawingState {
   void WriteRasterOperation(uint16_t code);
   // The raster operation in force with the brush it may paint.
   GImageRasterOperation OperationInForce() const;
+  // Whether an extended code is in force (not the procset's own, nor one
+  // raw data may have changed).
+  bool ExtendedOperationInForce() const {
+    return sent_.rasterOperation != GPostScriptSentState::kUnknownOperation && (sent_.rasterOperation >> 8) != 0;
+  }
+  // Paints the path under way ("P") as the operation in force asks of its
+  // pen and its brush.
+  void WritePaint();
+  // Whether the operation in force changes what a shape's pen or brush
+  // prints, and what each prints (pen first).
+  bool ShapePaints(GImageRasterOperation::Paint paints[2]) const;
   // A colour's gray byte by the job's gray conversion.
   uint8_t GrayOf(uint8_t red, uint8_t green, uint8_t blue) const;
   // A page's start: the procset's fill rule and raster operation back to

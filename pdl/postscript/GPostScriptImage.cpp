@@ -29,6 +29,7 @@
 #include "pdl/postscript/GPostScriptOutput.h"
 #include "pdl/postscript/GPostScriptPaths.h"
 #include "pdl/postscript/GPostScriptRaster.h"
+#include "printpath/GJobContext.h"
 #include "printpath/GRenderInstance.h"
 
 namespace {
@@ -155,9 +156,18 @@ int32_t GPostScriptRaster::DefinePatternBitmap(const GBitmap& bitmap, int32_t tr
 
 // ---- Image output ----
 
-void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect destination, bool pattern,
+void GPostScriptRaster::DrawImage(const GBitmap& drawn, GRect source, GRect destination, bool pattern,
                                   int32_t transparent) {
   const GJobSetUp& job = context_.job;
+  // A deeper image under an operation that changes its pixels goes as the
+  // picture the operation makes of it (GImageRasterOperation::MapDeepImage).
+  GBitmap mapped;
+  const bool remapped = !pattern && drawn.GetBitsPerPixel() > 1 && drawing_.ExtendedOperationInForce() &&
+                        drawing_.OperationInForce().ChangesDeepImage() &&
+                        drawing_.OperationInForce().MapDeepImage(
+                            drawn, GJobContext::GrayFunctionOf(context_.base.JobContext()), context_.colourMode != 1,
+                            mapped);
+  const GBitmap& given = remapped ? mapped : drawn;
   GImagePlan plan(given, context_.base.JobContext());
   const bool colour = context_.colourMode == 1;
   const bool dither =
@@ -187,7 +197,7 @@ void GPostScriptRaster::DrawImage(const GBitmap& given, GRect source, GRect dest
   // (also one that a gray job dithers to one bit) prints its own pixels,
   // and nothing under an operation that leaves the page.
   const GImageRasterOperation operation = drawing_.OperationInForce();
-  if (!pattern && operation.ChangesImage()) {
+  if (!pattern && operation.ChangesImage() && !remapped) {
     if (plan.Bitmap().GetBitsPerPixel() != 1 || built->GetBitsPerPixel() != 1) {
       if (!operation.LeavesPage()) WriteImage(plan, *built, destination, pattern, transparent, -1, nullptr);
       return;

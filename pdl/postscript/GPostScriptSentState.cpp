@@ -55,7 +55,7 @@ void GPostScriptSentState::Forget(GSentMemory::Point point) {
   // copies the source.
   windingFill = 0;
   rasterOperation = GRasterOperationCodes::kSourceCopy;  // the procset's own
-  brushKind = GImageRasterOperation::Brush::kNone;
+  brushKind = penKind = GImageRasterOperation::Brush::kNone;
   ForgetFonts();
 }
 

@@ -89,6 +89,9 @@ class GPostScriptSentState final : public GSentMemory::LanguageState {
   // operation may paint (brushRgb holds its colour, gray in a gray job).
   GImageRasterOperation::Brush brushKind = GImageRasterOperation::Brush::kNone;
   uint8_t brushRgb[3] = {0, 0, 0};
+  // The pen in force, as the brush (penRgb gray in a gray job).
+  GImageRasterOperation::Brush penKind = GImageRasterOperation::Brush::kNone;
+  uint8_t penRgb[3] = {0, 0, 0};
 
   // ---- Fonts ----
   // The glyph mapping printer fonts are re-encoded with on the page (-1

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -49,6 +51,50 @@ constexpr int kShrinkTrials = 60;
 struct Outcome {
   std::string failure;                // the report of a case that failed
   std::map<std::string, int> known;  // the known faults it met
+};
+
+// What a run drew: counts of the choices a case makes, and the raster
+// operation codes drawn on shapes, two-colour images and deeper images.
+struct Coverage {
+  std::map<std::string, int> counts;
+  std::array<std::bitset<256>, 3> codes;
+
+  void Add(const PdlCase& c) {
+    for (const qvtest::PdlDocument& document : c.documents) {
+      ++counts["documents"];
+      for (const qvtest::PdlPage& page : document.pages) {
+        ++counts["pages"];
+        if (page.nup > 0) ++counts["n-up pages"];
+        if (page.nup > 0) ++counts["n-up turned " + std::to_string(page.turn)];
+        if (page.landscape) ++counts["landscape pages"];
+        if (page.a4) ++counts["A4 pages"];
+        for (const qvtest::PdlItem& item : page.items) {
+          static const char* const kKinds[] = {"rect", "ellipse", "polygon", "polyline", "image", "text", "curve"};
+          ++counts[kKinds[static_cast<int>(item.kind)]];
+          if (item.kind == qvtest::PdlItemKind::kText) {
+            if (item.bold) ++counts["bold texts"];
+            if (item.italic) ++counts["italic texts"];
+            if (item.bold && item.italic) ++counts["bold italic texts"];
+          }
+          if (item.ropCode < 0) continue;
+          ++counts["raster operations"];
+          const size_t kind = item.kind != qvtest::PdlItemKind::kImage ? 0 : item.pixels.depth == 0 ? 1 : 2;
+          codes[kind].set(static_cast<size_t>(item.ropCode & 0xFF));
+        }
+      }
+    }
+  }
+  void Merge(const Coverage& other) {
+    for (const auto& [name, count] : other.counts) counts[name] += count;
+    for (size_t k = 0; k < codes.size(); ++k) codes[k] |= other.codes[k];
+  }
+  std::string Text() const {
+    std::string text;
+    for (const auto& [name, count] : counts) text += " " + name + " " + std::to_string(count) + ";";
+    text += " raster operation codes drawn: shapes " + std::to_string(codes[0].count()) + "/256, two-colour images " +
+            std::to_string(codes[1].count()) + "/256, deeper images " + std::to_string(codes[2].count()) + "/256";
+    return text;
+  }
 };
 
 // Judges case `index` of the run: a report when a finding is unexplained,
@@ -92,7 +138,8 @@ Outcome JudgeCase(const qvtest::JudgeRunSettings& run, int index, qvtest::PdlCas
     if (written.empty()) written = "  (not written: " + why + ")\n";
   }
   outcome.failure = "case " + std::to_string(index) + " of seed " + std::to_string(run.seed()) +
-                    " (QV_JUDGE_SEED=" + std::to_string(run.seed()) + "):\n" + qvtest::PdlJudgeReport::Faults(faults) +
+                    " (this case alone: QV_JUDGE_SEED=" + std::to_string(run.seed()) +
+                    " QV_JUDGE_FROM=" + std::to_string(index) + " QV_JUDGE_CASES=1):\n" + qvtest::PdlJudgeReport::Faults(faults) +
                     "shrunk to:\n" + qvtest::PdlJudgeReport::Row(name, shrunk, shrunkFaults) +
                     (written.empty() ? "" : "written to:\n" + written);
   return outcome;
@@ -115,14 +162,25 @@ TEST(GeneratedPages, PrintAlikeInEveryLanguageAndAsAsked) {
   std::mutex lock;
   std::vector<std::string> failures;
   std::map<std::string, int> known;
+  Coverage covered;
+  int done = 0;
+  // Progress about every tenth of the run.
+  const int step = std::max(1, run.cases() / 10);
   const auto work = [&](int slot) {
     qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdljudge_" + std::to_string(getpid()) + "_" +
                                std::to_string(slot));
     for (int index = next++; index < run.from() + run.cases(); index = next++) {
+      Coverage one;
+      one.Add(qvtest::PdlCaseGenerator(qvtest::JudgeRandom::Derive(run.seed(), static_cast<uint64_t>(index))).Make());
       const Outcome outcome = JudgeCase(run, index, judge);
       std::lock_guard<std::mutex> hold(lock);
+      covered.Merge(one);
       for (const auto& [name, count] : outcome.known) known[name] += count;
       if (!outcome.failure.empty()) failures.push_back(outcome.failure);
+      if (++done % step == 0 || done == run.cases()) {
+        std::printf("in-process print judge: %d of %d cases judged, %zu failed\n", done, run.cases(), failures.size());
+        std::fflush(stdout);
+      }
     }
   };
   std::vector<std::thread> workers;
@@ -134,7 +192,8 @@ TEST(GeneratedPages, PrintAlikeInEveryLanguageAndAsAsked) {
   std::printf("in-process print judge: %zu of %d cases failed with seed %llu; known faults met:", failures.size(),
               run.cases(), static_cast<unsigned long long>(run.seed()));
   for (const auto& [name, count] : known) std::printf(" %s (%d)", name.c_str(), count);
-  std::printf("\n");
+  std::printf("\nin-process print judge: seed %llu covered:%s\n", static_cast<unsigned long long>(run.seed()),
+              covered.Text().c_str());
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include "support/PdlCaseJudge.h"
 #include "support/PdlCaseShrinker.h"
 #include "support/PdlCasePlacement.h"
+#include "support/PdlFontMetrics.h"
+#include "support/PdlRasterRule.h"
 #include "support/PdlJudgeReport.h"
 #include "support/PdlKnownFaults.h"
 #include "support/PdlSheets.h"
@@ -661,6 +663,153 @@ TEST(PdlLayoutTest, APaintOverBlackUnderTheCopiesOfThePattern) {
   }
   EXPECT_EQ(ground, 1);
   EXPECT_EQ(paper, 1);
+}
+
+// ---- Raster operations ----
+
+TEST(PdlRasterRuleTest, ACodesTruthTableGivesEachPixel) {
+  using Rule = qvtest::PdlRasterRule;
+  using Item = Rule::Item;
+  constexpr uint32_t kRed = 0xC02020, kInverse = 0x3FDFDF, kWhite = 0xFFFFFF, kBlack = 0x000000;
+  const struct {
+    const char* what;
+    Item item;
+    uint16_t code;
+    uint32_t p, s, d;
+    uint32_t combined, approximated;  // PCL XL's, and PCL 5e's and PostScript's
+  } cases[] = {
+      {"WHITENESS on a shape", Item::kShape, 0xB0FF, kRed, 0, kBlack, kWhite, kWhite},
+      {"BLACKNESS on a shape", Item::kShape, 0xB000, kRed, 0, kWhite, kBlack, kBlack},
+      {"the inverted brush", Item::kShape, 0xB00F, kRed, 0, kBlack, kInverse, kInverse},
+      {"a shape's source is black", Item::kShape, 0xB0CC, kRed, kWhite, kWhite, kBlack, kBlack},
+      {"PATINVERT over paper", Item::kShape, 0xB05A, kRed, 0, kWhite, kInverse, kInverse},
+      // Over black the page matters: the approximation prints the colour
+      // on white paper.
+      {"PATINVERT over black", Item::kShape, 0xB05A, kRed, 0, kBlack, kRed, kInverse},
+      {"DSTINVERT over black", Item::kShape, 0xB055, kRed, 0, kBlack, kWhite, kBlack},
+      // Exclusive or with a black source leaves the page: white on white
+      // paper, so the page stays.
+      {"SRCINVERT of a shape over black", Item::kShape, 0xB066, kRed, 0, kBlack, kBlack, kBlack},
+      {"the copies paint the brush", Item::kShape, 0xA0F0, kRed, 0, kBlack, kRed, kRed},
+      {"a transparent white brush leaves the page", Item::kShape, 0xA0F0, kWhite, 0, kBlack, kBlack, kBlack},
+      // Images: the source is the pixel.
+      {"SRCAND's white over black", Item::kTwoColours, 0xB088, kRed, kWhite, kBlack, kBlack, kBlack},
+      {"SRCAND's black over paper", Item::kTwoColours, 0xB088, kRed, kBlack, kWhite, kBlack, kBlack},
+      {"NOTSRCCOPY", Item::kTwoColours, 0xB033, kRed, kBlack, kBlack, kWhite, kWhite},
+      {"a transparent code leaves a white pixel", Item::kTwoColours, 0xA000, kRed, kWhite, kBlack, kBlack, kBlack},
+      {"the pattern copy draws an image as it is", Item::kTwoColours, 0xB0F0, kRed, kWhite, kBlack, kWhite, kWhite},
+      {"a deeper image's pixel that would leave the page", Item::kDeepImage, 0xB066, kRed, kBlack, kBlack, kBlack,
+       Rule::kEither},
+      {"a deeper image's pixel on paper", Item::kDeepImage, 0xB066, kRed, kBlack, kWhite, kWhite, kWhite},
+      {"a deeper image's transparent copy is opaque", Item::kDeepImage, 0xA0CC, kRed, kWhite, kBlack, kWhite, kWhite},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Rule::Expected(c.item, c.code, c.p, c.s, c.d, nullptr, true), c.combined) << c.what;
+    EXPECT_EQ(Rule::Expected(c.item, c.code, c.p, c.s, c.d, nullptr, false), c.approximated) << c.what;
+  }
+  // In a job in grays the rule works on the grays: red is gray 80, its
+  // inverse 175 (not the gray of the inverted colour).
+  EXPECT_EQ(Rule::Expected(Item::kShape, 0xB00F, kRed, 0, kBlack, &qvtest::PdlRuleGray, true), 0xAFAFAFu);
+  // Every code on every item: where the page does not matter the two agree.
+  for (int code = 0; code < 256; ++code)
+    for (Item item : {Item::kShape, Item::kTwoColours, Item::kDeepImage})
+      for (uint32_t s : {kBlack, kWhite, 0x2040C0u})
+        if (!Rule::DependsOnPage(item, static_cast<uint16_t>(0xB000 | code), kRed, s, nullptr))
+          for (uint32_t d : {kBlack, kWhite})
+            EXPECT_EQ(Rule::Expected(item, static_cast<uint16_t>(0xB000 | code), kRed, s, d, nullptr, false),
+                      Rule::Expected(item, static_cast<uint16_t>(0xB000 | code), kRed, s, d, nullptr, true))
+                << code;
+}
+
+TEST(PdlLayoutTest, AnItemUnderACombiningCodeIsReadForEachLanguagesGray) {
+  PdlCase c;
+  std::string why;
+  ASSERT_TRUE(PdlCase::Parse("page letter portrait\n"
+                             "rect 0 0 800 800 pen=none brush=C02020 rop=B05A/1 over\n"
+                             "image 0 0 800 800 bits=2x2:00C0 c0=000000 c1=FFFFFF brush=C02020 rop=B055/1 over\n"
+                             "rect 0 0 800 800 pen=none brush=tile:8x8:FF000000000000FF:FFFFFF:C02020:1:1 rop=B05A/1 over\n",
+                             c, &why))
+      << why;
+  const std::vector<qvtest::PdlItem>& items = c.documents[0].pages[0].items;
+  // In grays red is 80: PATINVERT gives 175 on paper in every language,
+  // red over black in PCL XL, and 175 there in the others.
+  const qvtest::PdlItemLayout fill = qvtest::PdlCaseDrawing::Layout(items[0]);
+  int ground = 0, paper = 0;
+  for (const auto& probe : fill.probes) {
+    const bool over = probe.what.find("over the black ground") != std::string::npos;
+    (over ? ground : paper) += 1;
+    EXPECT_EQ(probe.GrayFor(static_cast<int>(PdlLanguage::kPclXl)), over ? 80 : 175) << probe.what;
+    EXPECT_EQ(probe.GrayFor(static_cast<int>(PdlLanguage::kPcl5e)), 175) << probe.what;
+    EXPECT_EQ(probe.GrayFor(static_cast<int>(PdlLanguage::kPostScript)), 175) << probe.what;
+  }
+  EXPECT_EQ(ground, 1);
+  EXPECT_EQ(paper, 1);
+  // The languages' ink is not compared over the ground.
+  EXPECT_FALSE(fill.unsure.empty());
+  // DSTINVERT on an image's pixels: white over black in PCL XL, black in
+  // the others; black on paper in all.
+  const qvtest::PdlItemLayout image = qvtest::PdlCaseDrawing::Layout(items[1]);
+  ASSERT_FALSE(image.probes.empty());
+  for (const auto& probe : image.probes) {
+    const bool over = probe.what.find("over the black ground") != std::string::npos;
+    EXPECT_EQ(probe.GrayFor(static_cast<int>(PdlLanguage::kPclXl)), over ? 255 : 0) << probe.what;
+    EXPECT_EQ(probe.GrayFor(static_cast<int>(PdlLanguage::kPostScript)), 0) << probe.what;
+  }
+  // A tile under a combining code is not read.
+  EXPECT_TRUE(qvtest::PdlCaseDrawing::Layout(items[2]).probes.empty());
+}
+
+TEST(PdlCaseGeneratorTest, RasterOperationCodesComeAsOftenAsEachOtherOnEveryKindOfItem) {
+  // Each draw takes any of the 256 codes alike: a few dozen draws of a kind
+  // name nearly as many codes (a pick from a short list would repeat).
+  std::array<std::set<int>, 3> codes;
+  std::array<int, 3> draws{};
+  for (uint64_t index = 0; index < 150; ++index) {
+    const PdlCase c = qvtest::PdlCaseGenerator(JudgeRandom::Derive(7, index)).Make();
+    for (const auto& document : c.documents)
+      for (const auto& page : document.pages)
+        for (const auto& item : page.items) {
+          if (item.ropCode < 0) continue;
+          const size_t kind = item.kind != PdlItemKind::kImage ? 0 : item.pixels.depth == 0 ? 1 : 2;
+          const int code = item.ropCode & 0xFF;
+          // A deeper image's copies come besides, from their own list.
+          if (kind == 2 && code == 0xCC) continue;
+          ++draws[kind];
+          codes[kind].insert(code);
+          // A combining code comes with paints the model reads.
+          if (item.kind != PdlItemKind::kImage && code != 0xF0 && code != 0xFC && code != 0xAA)
+            EXPECT_TRUE(qvtest::PdlCaseDrawing::Ruled(item)) << PdlCase::ItemText(item);
+        }
+  }
+  for (size_t kind = 0; kind < 3; ++kind) {
+    EXPECT_GE(draws[kind], 15) << kind;
+    EXPECT_GE(static_cast<int>(codes[kind].size()) * 4, draws[kind] * 3) << kind;
+  }
+}
+
+// ---- Glyph metrics ----
+
+TEST(PdlFontMetricsTest, AdvancesAndBearingsAreTheFontFilesOwn) {
+  const std::string path = qvhost::HostFontFile("DejaVu Sans");
+  if (path.empty()) GTEST_SKIP() << "the DejaVu fonts are not installed";
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+  for (char16_t code : {u'A', u'g', u'W', u'Ж', u'Ω', u'€'}) {
+    const qvtest::PdlFontMetrics::Glyph glyph = qvtest::PdlFontMetrics::Of(path, code);
+    ASSERT_TRUE(glyph.known) << static_cast<int>(code);
+    ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_NO_SCALE), 0);
+    // The outline's advance, and its left edge where the table's bearing
+    // puts it (the fonts place outlines at their bearing).
+    EXPECT_EQ(glyph.advance, face->glyph->metrics.horiAdvance) << static_cast<int>(code);
+    EXPECT_EQ(glyph.bearing, face->glyph->metrics.horiBearingX) << static_cast<int>(code);
+    EXPECT_EQ(glyph.unitsPerEm, face->units_per_EM);
+  }
+  EXPECT_FALSE(qvtest::PdlFontMetrics::Of(path, u'\uE000').known);
+  EXPECT_FALSE(qvtest::PdlFontMetrics::Has(path, u'\uE000'));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST(PdlFontCountTest, AFaceNeedsAFontForEachBlockOfCodesNotForEachSize) {

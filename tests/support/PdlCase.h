@@ -336,6 +336,9 @@ struct PdlCase {
                                                                 : std::to_string(item.penWidth) + "/" + PaintText(item.pen));
       line += " brush=" + PaintText(item.brush);
     }
+    // An image's brush is the one its raster operation combines it with.
+    if (item.kind == PdlItemKind::kImage && item.brush.kind != PdlPaint::Kind::kNone)
+      line += " brush=" + PaintText(item.brush);
     if (!item.dashes.empty()) {
       line += " dash=";
       for (size_t i = 0; i < item.dashes.size(); ++i) line += (i > 0 ? "," : "") + std::to_string(item.dashes[i]);

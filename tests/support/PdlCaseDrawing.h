@@ -25,7 +25,6 @@
 #include "graphics/GClip.h"
 #include "graphics/GColor.h"
 #include "graphics/GFillMode.h"
-#include "graphics/GGrayConversion.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GPathGraphic.h"
@@ -42,6 +41,8 @@
 #include "model/GGraphicBundle.h"
 #include "support/PdlCase.h"
 #include "support/PdlCasePlacement.h"
+#include "support/PdlFontMetrics.h"
+#include "support/PdlRasterRule.h"
 #include "support/TestFontReader.h"
 #include "support/TilePaint.h"
 #include "support/TrueTypeTestFace.h"
@@ -154,6 +155,13 @@ struct PdlItemLayout {
     // border, where each pixel beside it holds only part of the pen, and
     // the pixels beside the pen hold what lies under it, darker or lighter.
     bool nearest = false;
+    // The gray each language (PdlLanguage's order) is to print there where
+    // it differs by language (under a raster operation whose result a
+    // language that cannot read the page approximates); -1: `gray`.
+    int grays[3] = {-1, -1, -1};
+    int GrayFor(int language) const {
+      return language >= 0 && language < 3 && grays[language] >= 0 ? grays[language] : gray;
+    }
   };
   std::vector<Probe> probes;
   // An outline that lays no ink: without a brush, or with one that fills
@@ -240,11 +248,9 @@ struct PdlItemLayout {
   bool glyphInkKnown = false;
 };
 
-// The gray of an RGB colour, as every language prints it without a print
-// side of its own (the luminance conversion).
-inline int PdlGray(uint32_t rgb) {
-  return GrayByte(nullptr, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
-}
+// The gray of an RGB colour in a job in grays, as every language prints it
+// without a print side of its own: the gray rule (PdlRuleGray).
+inline int PdlGray(uint32_t rgb) { return PdlRuleGray(rgb); }
 
 // The gray the interpreters show for a colour a job prints in colour:
 // their colour management turns the colour to gray by its luminance at
@@ -597,25 +603,23 @@ class PdlCaseDrawing {
     return new TestTrueTypeFaceHandle(face, std::make_shared<TestFontReader>(1, std::move(file)));
   }
 
+  // The font file a text item is drawn from (a damaged face's file before
+  // its damage, whose metrics the damage leaves); empty without one.
+  static std::string FontPath(const PdlItem& item) {
+    std::unique_ptr<qvhost::HostFaceHandle> made(
+        qvhost::MakeHostFace(item.font, item.size, 600, 600, 0, 0, item.bold, item.italic));
+    return made != nullptr ? made->HostFace()->Path() : std::string();
+  }
   // The advance and the left side bearing (where the outline starts) of a
-  // character in font units, and the font's units per em, from the font
-  // file's own tables; false when they cannot be had.
-  static bool Advance(GFontFaceHandle* face, char16_t code, double& units, double& bearing, double& em) {
-    GTTFontReader* reader = nullptr;
-    if (auto* host = dynamic_cast<qvhost::HostFaceHandle*>(face)) {
-      em = host->HostFace()->UnitsPerEm();
-      reader = host->HostFace()->Reader();
-    } else if (auto* test = dynamic_cast<TestTrueTypeFaceHandle*>(face)) {
-      em = test->UnitsPerEm();
-      reader = &test->Reader();
-    }
-    uint16_t advance = 0;
-    int16_t lsb = 0;
-    if (reader == nullptr || em == 0 ||
-        reader->GetHorizontalMetrics(0, reader->GetGlyphIndex(0, 0, code, 16), &advance, &lsb) == 0)
-      return false;
-    units = advance;
-    bearing = lsb;
+  // character in font units, and the font's units per em, read from the
+  // font file with FreeType (PdlFontMetrics); false when they cannot be
+  // had.
+  static bool Advance(const std::string& path, char16_t code, double& units, double& bearing, double& em) {
+    const PdlFontMetrics::Glyph glyph = PdlFontMetrics::Of(path, code);
+    if (!glyph.known) return false;
+    units = glyph.advance;
+    bearing = glyph.bearing;
+    em = glyph.unitsPerEm;
     return true;
   }
 
@@ -668,6 +672,9 @@ class PdlCaseDrawing {
       case PdlItemKind::kImage: {
         auto* bundle = new GGraphicBundle;
         bundle->SetClip(Clip(item, pageClip));
+        // The brush a raster operation combines the image with; without
+        // one, the brush the graphics before it left in force.
+        if (item.brush.kind != PdlPaint::Kind::kNone) bundle->SetBrush(new GBrush(Paint(item.brush), nullptr));
         GiveRop(bundle, item);
         const bool deep = item.pixels.depth != 0;
         const GBitmap bitmap = deep ? Bitmap(item.pixels) : Bitmap(item.image);
@@ -1171,6 +1178,18 @@ class PdlCaseDrawing {
     return static_cast<int>(std::lround((1 - ones) * over(tile.colour0) + ones * over(tile.colour1)));
   }
 
+  // Whether the judge's model says what an item prints under its raster
+  // operation (PdlRasterRule): an extended code, paints of colours (a
+  // tile's pixels would each combine with the page), no dashes, and for
+  // an image a brush it knows (its own, or the black of its ground).
+  static bool Ruled(const PdlItem& item) {
+    if (item.ropCode < 0 || item.ropKind != 1 || !item.dashes.empty()) return false;
+    if (item.kind == PdlItemKind::kText) return false;
+    if (item.kind == PdlItemKind::kImage)
+      return item.brush.kind == PdlPaint::Kind::kColour || (item.brush.kind == PdlPaint::Kind::kNone && item.over);
+    return item.pen.kind != PdlPaint::Kind::kTile && item.brush.kind != PdlPaint::Kind::kTile;
+  }
+
   // The layout of everything but a text's cells. `pageArea` is the
   // page's printable area (page dots), where the page's clip leaves ink.
   static PdlItemLayout Layout(const PdlItem& item, const GRect& pageArea = GRect(-32768, -32768, 32767, 32767),
@@ -1192,14 +1211,25 @@ class PdlCaseDrawing {
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
                        ((item.ropCode & 0xFF) == 0xCC && item.kind == PdlItemKind::kImage);
-    // An image over a black ground is not read for its grays.
-    if (!plain || (item.over && item.kind == PdlItemKind::kImage)) return lay;
+    // Under any other code each paint and pixel is read for what the
+    // code's truth table gives it over the paper and over the black ground
+    // (PdlRasterRule), each language for what it is to print: a language
+    // that cannot read the page prints the approximation over the ground,
+    // so the languages' ink is not compared there.
+    const bool ruled = !plain && Ruled(item);
+    const GRect ground = item.over ? GRect(box.left, box.top, static_cast<int16_t>((box.left + box.right) / 2), box.bottom)
+                                   : GRect(0, 0, 0, 0);
+    if (!plain && !PdlEmpty(ground)) lay.unsure.push_back(PdlGrow(ground, 18));
+    // In a job in colour PCL XL combines the interpreter's grays of the
+    // colours where the others print the colour the code gives: the
+    // model's grays judge each language there, not the others' ink.
+    if (ruled && colour) lay.unsure.push_back(PdlGrow(lay.extent, 18));
+    // An image over a black ground under a copy is not read for its grays.
+    if ((!plain && !ruled) || (plain && item.over && item.kind == PdlItemKind::kImage)) return lay;
     // An item drawn over a black ground (the left half of its box, as
     // Graphics lays it): an area read on the paper is read off the ground
     // alone; a paint is read over the ground as well, where the operation
     // says what it prints there (OverBlackGray).
-    const GRect ground = item.over ? GRect(box.left, box.top, static_cast<int16_t>((box.left + box.right) / 2), box.bottom)
-                                   : GRect(0, 0, 0, 0);
     // An area of at least `least` dots each way (inside the clip and the
     // printable area, 3 sheet pixels from their edges) whose mean gray
     // the judge reads.
@@ -1231,10 +1261,44 @@ class PdlCaseDrawing {
       for (const GRect& part : offGround(area))
         if (!PdlEmpty(part)) probeOne(part, gray, what, least, tolerance, kind);
     };
+    // Probes of what a raster operation gives a paint's colour p (a
+    // pixel's colour s) over the paper and over the black ground, each
+    // language's gray given.
+    const auto ext = static_cast<uint16_t>(item.ropCode);
+    const auto ruleProbe = [&](const GRect& area, PdlRasterRule::Item what, uint32_t p, uint32_t s,
+                               const std::string& name, int least, int tolerance, const char* kind) {
+      const auto add = [&](const GRect& part, uint32_t d, const std::string& where) {
+        int grays[3];
+        bool either = false;
+        // PCL XL's job in colour is combined on the interpreter's grays
+        // of the colours (it renders gray pages); the others print the
+        // colour they work out, which the interpreter then grays.
+        for (int l = 0; l < 3; ++l) {
+          const bool combinedGrays = colour && l == 1;
+          const uint32_t rgb = PdlRasterRule::Expected(what, ext, p, s, d,
+                                                       !colour ? &PdlRuleGray : combinedGrays ? &PdlColourGray : nullptr,
+                                                       l == 1);
+          either = either || rgb == PdlRasterRule::kEither;
+          grays[l] = colour && !combinedGrays ? PdlColourGray(rgb) : static_cast<int>(rgb & 0xFF);
+        }
+        // A pixel a language may print white or leave is not read.
+        if (either) return;
+        const size_t before = lay.probes.size();
+        probeOne(part, grays[1], name + where, least, tolerance, kind);
+        for (size_t k = before; k < lay.probes.size(); ++k) std::copy(grays, grays + 3, lay.probes[k].grays);
+      };
+      for (const GRect& part : offGround(area))
+        if (!PdlEmpty(part)) add(part, 0xFFFFFF, "");
+      if (!PdlEmpty(ground)) add(PdlIntersect(area, PdlGrow(ground, -18)), 0x000000, " over the black ground");
+    };
     // A probe of a paint's gray: a tile's side in device dots goes with it
     // (enlarged 4 times at 600 dpi where the tile asks to be scaled).
     const auto probePaint = [&](const GRect& area, const PdlPaint& paint, const std::string& what, int least = 60,
                                 const char* kind = "gray") {
+      if (ruled) {
+        ruleProbe(area, PdlRasterRule::Item::kShape, paint.colour, 0, what, least, 20, kind);
+        return;
+      }
       const size_t before = lay.probes.size();
       probe(area, paintGray(paint), what, least, 20, kind);
       const int overBlack = OverBlackGray(item, paint, colour);
@@ -1261,7 +1325,11 @@ class PdlCaseDrawing {
                             at(box.left + sx * (x + 1) - sx * 0.25), at(box.top + sy * (y + 1) - sy * 0.25));
           const uint32_t shown = ShownColour(item, x, y);
           const std::string where = "image pixel " + std::to_string(source.left + x) + "," + std::to_string(source.top + y);
-          if (deep) {
+          if (ruled) {
+            ruleProbe(pixel, deep ? PdlRasterRule::Item::kDeepImage : PdlRasterRule::Item::kTwoColours,
+                      item.brush.kind == PdlPaint::Kind::kColour ? item.brush.colour : 0x000000, shown,
+                      where + " (" + PdlCase::Rgb(shown) + ")", 15, 20, "gray");
+          } else if (deep) {
             probe(pixel, gray(shown), where + " (" + PdlCase::Rgb(shown) + ")", 15);
           } else {
             const bool one = item.image.Bit(source.left + x, source.top + y);
@@ -1331,7 +1399,8 @@ class PdlCaseDrawing {
       // fill, where a tile pen's white would show a brush through it under
       // a transparent operation.
       const int half = item.penWidth / 2 - 15;
-      const bool outerHalf = item.pen.kind == PdlPaint::Kind::kTile && item.brush.kind != PdlPaint::Kind::kNone;
+      const bool outerHalf =
+          (item.pen.kind == PdlPaint::Kind::kTile || ruled) && item.brush.kind != PdlPaint::Kind::kNone;
       const int inner = outerHalf ? -12 : half;
       const int cx = (box.left + box.right) / 2, w = (box.right - box.left) / 4;
       probePaint(GRect(static_cast<int16_t>(cx - w), static_cast<int16_t>(box.top - half),
@@ -1430,7 +1499,10 @@ class PdlCaseDrawing {
         if (tilePen)
           probePaint(area, item.pen, what, static_cast<int>(side) - 1, "pen");
         else
-          probe(area, gray(item.pen.colour), what, static_cast<int>(side) - 1, 50, "pen");
+          if (ruled)
+            ruleProbe(area, PdlRasterRule::Item::kShape, item.pen.colour, 0, what, static_cast<int>(side) - 1, 50, "pen");
+          else
+            probe(area, gray(item.pen.colour), what, static_cast<int>(side) - 1, 50, "pen");
       }
     }
     if (!item.dashes.empty() && item.pen.kind == PdlPaint::Kind::kColour && item.penWidth >= 12 &&
@@ -1840,12 +1912,13 @@ class PdlCaseDrawing {
     };
     std::vector<Laid> laid;
     lay.glyphInkKnown = dynamic_cast<qvhost::HostFaceHandle*>(face) != nullptr;
+    const std::string path = FontPath(item);
     for (size_t i = 0; i < text.size(); ++i) {
       codes[i] = text[i];
       positions.emplace_back(static_cast<int16_t>(std::lround(item.origin.x + along * lay.cosine)),
                              static_cast<int16_t>(std::lround(item.origin.y - along * lay.sine)));
       double units = 0, bearing = 0, em = 0;
-      const bool known = Advance(face, text[i], units, bearing, em);
+      const bool known = Advance(path, text[i], units, bearing, em);
       const double advance = known ? units * item.size * 600 / (72.0 * em) : item.size * 600 / 72 * 0.6;
       PdlItemLayout::Cell cell{along, along + advance, text[i]};
       // The glyph's image at the face's size (600 dpi): where its ink

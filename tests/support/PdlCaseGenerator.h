@@ -80,11 +80,12 @@ class PdlCaseGenerator {
 
   PdlPage Page(int items) {
     PdlPage page;
-    page.a4 = Chance(20);
-    page.landscape = Chance(25);
+    // Each choice as often as the others.
+    page.a4 = Chance(50);
+    page.landscape = Chance(50);
     if (Chance(25)) {
       // A page of an n-up sheet, turned in its cell.
-      static const int kUp[] = {2, 2, 4, 4, 6, 9};
+      static const int kUp[] = {2, 4, 6, 9};
       page.nup = Pick(kUp);
       page.cell = random_.Between(0, page.nup - 1);
       page.turn = 90 * random_.Between(0, 3);
@@ -323,15 +324,42 @@ class PdlCaseGenerator {
       item.fillMode = random_.Between(0, 1);
     }
     MaybeClip(item, PdlCaseDrawing::Box(item));
-    if (Chance(12)) {
-      // A raster operation over a half black ground.
-      static const int kShapeCodes[] = {0xF0, 0xAA, 0xFC};
-      item.ropCode = (Chance(50) ? 0xA000 : 0xB000) | Pick(kShapeCodes);
+    const bool rop = Chance(12);
+    if (rop) {
+      // A raster operation over a half black ground: any of the 256 codes,
+      // opaque or transparent.
+      item.ropCode = (Chance(50) ? 0xA000 : 0xB000) | static_cast<int>(random_.Below(256));
       item.ropKind = 1;
       item.over = true;
     }
     if (item.kind == PdlItemKind::kCurve) MoreOfACurve(item, box);
+    if (rop) Combining(item);
     return item;
+  }
+
+  // An item under a code other than the copies of its paint combines each
+  // pixel of its paint with the page: its paints are colours (a white one
+  // only where the code is opaque), a pen or a brush (the pen's inner half
+  // would combine with the fill), without dashes.
+  void Combining(PdlItem& item) {
+    const int code = item.ropCode & 0xFF;
+    if (code == 0xF0 || code == 0xFC || code == 0xAA) return;
+    const bool transparent = (item.ropCode >> 12) == 0xA;
+    const auto colour = [&]() {
+      const uint32_t c = Colour();
+      return PdlPaint::Colour(transparent && c == 0xFFFFFF ? 0x000000 : c);
+    };
+    const bool open = item.kind == PdlItemKind::kPolyline || (item.kind == PdlItemKind::kCurve && !item.closed);
+    if (item.pen.kind != PdlPaint::Kind::kNone && item.brush.kind != PdlPaint::Kind::kNone) {
+      if (open || Chance(50))
+        item.brush = PdlPaint::None();
+      else
+        item.pen = PdlPaint::None();
+    }
+    if (item.pen.kind != PdlPaint::Kind::kNone) item.pen = colour();
+    if (item.brush.kind != PdlPaint::Kind::kNone) item.brush = colour();
+    item.dashes.clear();
+    item.dashOffset = 0;
   }
 
   // A curve's figure: open, one to three segments wandering through the
@@ -475,23 +503,32 @@ class PdlCaseGenerator {
     }
     if (!nup_ && Chance(10)) item.prescaled = true;
     MaybeClip(item, item.box);
-    if (!deep && Chance(20)) {
-      // Raster operations that use the image as a mask, and copies, on a
-      // black and white image (the mask operations of a colour image are
-      // bitwise on its colours, which no language but PCL XL does).
-      item.image.colour0 = Chance(50) ? 0x000000 : 0xFFFFFF;
-      item.image.colour1 = 0xFFFFFF - item.image.colour0;
-      static const int kImageCodes[] = {0xCC, 0x88, 0xB8, 0xE2, 0x22, 0xBA};
-      item.ropCode = (Chance(30) ? 0xA000 : 0xB000) | Pick(kImageCodes);
+    if (!deep && Chance(50)) {
+      // Any of the 256 codes on a two-colour image, opaque or transparent,
+      // with a brush of its own, over a half black ground; now and then in
+      // black and white, the colours of the mask operations.
+      if (Chance(30)) {
+        item.image.colour0 = Chance(50) ? 0x000000 : 0xFFFFFF;
+        item.image.colour1 = 0xFFFFFF - item.image.colour0;
+      }
+      item.ropCode = (Chance(30) ? 0xA000 : 0xB000) | static_cast<int>(random_.Below(256));
       item.ropKind = 1;
+      item.brush = PdlPaint::Colour(Ink());
       item.over = true;
-    } else if (deep && Chance(15)) {
-      // A copy of a picture of any depth, plain or by the extended code,
-      // opaque or with its white left out, over a half black ground.
-      static const int kCopies[][2] = {{0xCC, 0}, {0xB0CC, 1}, {0xA0CC, 1}};
-      const auto& copy = Pick(kCopies);
-      item.ropCode = copy[0];
-      item.ropKind = copy[1];
+    } else if (deep && Chance(30)) {
+      if (Chance(25)) {
+        // A copy of a picture of any depth, plain or by the extended code,
+        // opaque or with its white left out, over a half black ground.
+        static const int kCopies[][2] = {{0xCC, 0}, {0xB0CC, 1}, {0xA0CC, 1}};
+        const auto& copy = Pick(kCopies);
+        item.ropCode = copy[0];
+        item.ropKind = copy[1];
+      } else {
+        // Any of the 256 codes, opaque, with a brush of its own.
+        item.ropCode = 0xB000 | static_cast<int>(random_.Below(256));
+        item.ropKind = 1;
+        item.brush = PdlPaint::Colour(Ink());
+      }
       item.over = true;
     }
     return item;
@@ -537,8 +574,10 @@ class PdlCaseGenerator {
   }
 
   PdlItem Text(const GRect& cell) {
-    static const char* const kFonts[] = {"Arial",       "Arial",        "Times New Roman", "Courier New",
-                                         "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
+    // Faces with their styled files and faces without some (DejaVu's
+    // italics), whose styles the generators simulate.
+    static const char* const kFonts[] = {"Arial",       "Times New Roman", "Courier New",
+                                         "DejaVu Sans", "DejaVu Serif",    "DejaVu Sans Mono"};
     static const char* const kTexts[] = {
         // Latin-1
         "Größe 10 €",      "Café crème",     "Señor Muñoz",     "Ça va? Où?",    "Ærø ½ ¼ ©",      "naïve façade",
@@ -553,7 +592,7 @@ class PdlCaseGenerator {
         // Subscripts and superscripts, circles, bullets and symbols
         "x₀ x₁ H₂O CO₂",  "E = mc² x³ ¹",  "a² + b² = c²",    "● ○ ◯ • ◦",      "⊕ ⊗ ⊙ ⊖ ∘",      "• item ◦ sub",
         "∑ √ ∞ ≈ ≠ ≤ ≥",  "± × ÷ ½ ¾ °",   "€ ™ © ® § ¶",     "→ ← ↑ ↓ ↔",      "★ ☆ ♠ ♣ ♥ ♦",    "✓ ✗ ■ □ ▲ ◆"};
-    static const int kAngles[] = {0, 0, 0, 0, 90, 270, 180, 30, 330};
+    static const int kAngles[] = {0, 90, 270, 180, 30, 330};
     PdlItem item;
     item.kind = PdlItemKind::kText;
     item.font = Pick(kFonts);
@@ -562,18 +601,18 @@ class PdlCaseGenerator {
     static const double kPlacedSizes[] = {24, 30, 36, 48, 60};
     item.size = nup_ ? Pick(kPlacedSizes) : Pick(kSizes);
     item.angle = Pick(kAngles);
-    item.bold = Chance(15);
-    item.italic = Chance(15);
+    // Regular, bold, italic and bold italic as often as each other.
+    item.bold = Chance(50);
+    item.italic = Chance(50);
     item.colour = Chance(75) ? 0x000000 : Ink();
     std::u16string text = PdlCase::Utf16(Pick(kTexts));
-    std::unique_ptr<qvhost::HostFaceHandle> face(
-        qvhost::MakeHostFace(item.font, item.size, 600, 600, 0, 0, item.bold, item.italic));
-    // The characters the face has (a missing one prints as the face's
-    // empty box, or as nothing).
-    if (GTTFontReader* reader = face != nullptr ? face->HostFace()->Reader() : nullptr) {
+    // The characters the face's file has, as FreeType reads it (a missing
+    // one prints as the face's empty box, or as nothing).
+    const std::string path = PdlCaseDrawing::FontPath(item);
+    if (!path.empty()) {
       std::u16string kept;
       for (char16_t ch : text)
-        if (ch == u' ' || reader->GetGlyphIndex(0, 0, ch, 16) != 0) kept += ch;
+        if (ch == u' ' || PdlFontMetrics::Has(path, ch)) kept += ch;
       while (!kept.empty() && kept.front() == u' ') kept.erase(kept.begin());
       if (kept.find_first_not_of(u' ') != std::u16string::npos) text = kept;
       else text = u"Text";
@@ -587,7 +626,7 @@ class PdlCaseGenerator {
       double length = 0;
       for (char16_t ch : text) {
         double units = 0, bearing = 0, em = 0;
-        length += PdlCaseDrawing::Advance(face.get(), ch, units, bearing, em) ? units * item.size * 600 / (72.0 * em)
+        length += PdlCaseDrawing::Advance(path, ch, units, bearing, em) ? units * item.size * 600 / (72.0 * em)
                                                                              : item.size * 600 / 72 * 0.6;
       }
       left = top = 1e9, right = bottom = -1e9;

@@ -551,11 +551,12 @@ class PdlCaseJudge {
         // leave some.
         GRect area = SheetRect(jobPage, probe.area);
         if (area.right - area.left > 4 && area.bottom - area.top > 4) area = PdlGrow(area, -1);
-        const double mean = probe.nearest ? NearestGray(sheet, area, probe.gray) : MeanGray(sheet, area);
-        if (std::abs(mean - probe.gray) > probe.tolerance + TileGrainSlack(language, probe, area)) {
-          char text[160];
+        const int asked = probe.GrayFor(static_cast<int>(language));
+        const double mean = probe.nearest ? NearestGray(sheet, area, asked) : MeanGray(sheet, area);
+        if (std::abs(mean - asked) > probe.tolerance + TileGrainSlack(language, probe, area)) {
+          char text[200];
           std::snprintf(text, sizeof text, "%s: mean gray %.1f where its colours give %d", probe.what.c_str(), mean,
-                        probe.gray);
+                        asked);
           Add(verdict, language, d, p, static_cast<int>(i), probe.kind, text);
         }
       }
