@@ -446,11 +446,17 @@ bool HostGlyphPlace(const std::vector<uint8_t>& file, const HostFontFacts& f, ui
 // flags (with their repeats) and coordinates within its bytes, or a
 // composite whose parts, each with its arguments and scale within its
 // bytes, are whole glyphs of the font, nested no deeper than the reader
-// follows. FreeType draws a part of bytes without contours as nothing,
-// where the printer reads on past the part's end.
-bool HostGlyphRecordWhole(const std::vector<uint8_t>& file, const HostFontFacts& f, uint32_t glyph, int depth) {
+// follows, and made of at most kMostGlyphParts parts in all (parts that
+// name parts that name parts would have the printer and every reader walk
+// each of them again and again). FreeType draws a part of bytes without
+// contours as nothing, where the printer reads on past the part's end.
+constexpr int kMostGlyphParts = 64;
+bool HostGlyphRecordWhole(const std::vector<uint8_t>& file, const HostFontFacts& f, uint32_t glyph, int depth,
+                          int& parts) {
   uint64_t from = 0, to = 0;
-  if (depth > GTTFontReader::kMaxComponentDepth || !HostGlyphPlace(file, f, glyph, from, to)) return false;
+  if (depth > GTTFontReader::kMaxComponentDepth || ++parts > kMostGlyphParts ||
+      !HostGlyphPlace(file, f, glyph, from, to))
+    return false;
   if (from == to) return true;
   if (to - from < 10) return false;
   const uint64_t end = f.glyfAt + to;
@@ -487,7 +493,7 @@ bool HostGlyphRecordWhole(const std::vector<uint8_t>& file, const HostFontFacts&
     const uint32_t flags = u16(at), part = u16(at + 2);
     at += 4 + ((flags & 1) != 0 ? 4 : 2);
     at += (flags & 8) != 0 ? 2 : (flags & 0x40) != 0 ? 4 : (flags & 0x80) != 0 ? 8 : 0;
-    if (at > end || part == glyph || !HostGlyphRecordWhole(file, f, part, depth + 1)) return false;
+    if (at > end || part == glyph || !HostGlyphRecordWhole(file, f, part, depth + 1, parts)) return false;
     if ((flags & 0x20) == 0) return true;
   }
 }
@@ -514,7 +520,8 @@ bool HostGlyphSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT
   if (advance > f.widest || (letter && advance == 0)) return false;
   // The glyph's bytes, whole, and the box its header gives.
   uint64_t from = 0, to = 0;
-  if (!HostGlyphPlace(file, f, glyph, from, to) || !HostGlyphRecordWhole(file, f, glyph, 0)) return false;
+  int parts = 0;
+  if (!HostGlyphPlace(file, f, glyph, from, to) || !HostGlyphRecordWhole(file, f, glyph, 0, parts)) return false;
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || FT_Outline_Check(&face->glyph->outline) != 0)
     return false;
@@ -541,10 +548,14 @@ bool HostGlyphSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT
   return contours < 0 || !f.sidebearingIsLeftEdge || std::abs(bearing - x0) <= slack;
 }
 
-// Whether the glyphs of the printable ASCII characters the file maps are
-// sound, the letters' and digits' inked, and it maps at least one: a file
-// whose outlines or metrics are damaged throughout fails here.
+// Whether the file's missing glyph is whole, the glyphs of the printable
+// ASCII characters it maps are sound, the letters' and digits' inked, and
+// it maps at least one: a file whose outlines or metrics are damaged
+// throughout fails here.
 bool HostSampleGlyphsSound(const std::vector<uint8_t>& file, const HostFontFacts& f, FT_Face face) {
+  // The missing glyph goes down with every font the generators download.
+  int parts = 0;
+  if (!HostGlyphRecordWhole(file, f, 0, 0, parts)) return false;
   int checked = 0;
   for (uint32_t code = 0x21; code < 0x7F; ++code) {
     const FT_UInt glyph = FT_Get_Char_Index(face, code);
