@@ -148,14 +148,19 @@ class PngRowDecoder {
 
   bool Read(uint8_t* to, uint32_t count) { return std::fread(to, 1, count, file_.get()) == count; }
 
-  // Reads a chunk's length and type; the checksum starts over the type.
+  // Reads a chunk's length and type; the checksum starts over the type. A
+  // type of anything but four ASCII letters, or a length beyond the
+  // format's, is a damaged chunk (badChunk_).
   bool ChunkStart() {
     uint8_t start[8];
     if (!Read(start, 8)) return false;
     left_ = BigEndian32(start);
     std::memcpy(type_, start + 4, 4);
     crc_ = crc32_gzip_refl(0, type_, 4);
-    return left_ <= kMostChunkLength;
+    for (uint8_t c : type_)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) badChunk_ = true;
+    if (left_ > kMostChunkLength) badChunk_ = true;
+    return !badChunk_;
   }
   bool ChunkData(uint8_t* to, uint32_t count) {
     if (count > left_ || !Read(to, count)) return false;
@@ -196,6 +201,7 @@ class PngRowDecoder {
           // The file's end, or the chunk after the pixel data (whose data
           // is not read): the inflater gives what it still holds.
           lastData_ = !ChunkStart() || !IsType(type_, "IDAT");
+          if (badChunk_) return Damaged("a chunk after its pixel data is damaged", why);
         }
         if (!lastData_) {
           const uint32_t piece = std::min<uint32_t>(left_, kReadPiece);
@@ -258,6 +264,7 @@ class PngRowDecoder {
   uint8_t type_[4] = {};
   uint32_t left_ = 0;  // data bytes of the chunk not read yet
   bool lastData_ = false;  // the chunks of pixel data are all read
+  bool badChunk_ = false;  // a chunk's start was no chunk's
   uint32_t crc_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
