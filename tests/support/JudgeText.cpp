@@ -126,8 +126,8 @@ class Faces {
 };
 
 // The face that draws the character: the first that has a glyph for it,
-// else the font's own (which prints its missing-glyph shape; the host
-// refuses such a text).
+// else the font's own (which prints its missing-glyph shape, and the
+// command names the character).
 const Faces::Face* FaceFor(const std::vector<Faces::Face>& faces, uint32_t code) {
   if (faces.empty()) return nullptr;
   for (const Faces::Face& face : faces)
