@@ -109,6 +109,7 @@ bool GImageRasterOperation::MapDeepImage(const GBitmap& given, GGrayFunction gra
   const uint64_t total = static_cast<uint64_t>(rowBytes) * static_cast<uint32_t>(height);
   if (total > 64u * 1024 * 1024) return false;
   std::vector<uint8_t> row(static_cast<size_t>(width) * 4 + 8);
+  const bool mirrored = given.IsMirrored() != 0;
   auto* data = new uint8_t[total];
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* to = data + static_cast<uint64_t>(y) * rowBytes;
@@ -129,7 +130,10 @@ bool GImageRasterOperation::MapDeepImage(const GBitmap& given, GGrayFunction gra
       } else {
         for (int i = 0; i < 3; ++i) rgb[i] = row[static_cast<size_t>(x) * 3 + static_cast<size_t>(i)];
       }
-      map(rgb, to + static_cast<ptrdiff_t>(x) * 3);
+      // A mirrored bitmap delivers its rows right to left: the picture
+      // keeps the stored order and the mirror, so that a part of it cut by
+      // a source rectangle is the same part as in the given bitmap.
+      map(rgb, to + static_cast<ptrdiff_t>(mirrored ? width - 1 - x : x) * 3);
     }
   }
   GBitmapDescription d;
@@ -139,6 +143,7 @@ bool GImageRasterOperation::MapDeepImage(const GBitmap& given, GGrayFunction gra
   d.bounds = bounds;
   d.bitsPerPixel = 24;
   d.componentOrder = 1;
+  d.mirror = mirrored ? 1 : 0;
   out = GBitmap(d);
   return true;
 }
