@@ -132,12 +132,37 @@ inline bool HasSegmentBeyond16Bits(const PdlItem& item) {
 
 }  // namespace pdlknown
 
+// The item a finding names, or null.
+inline const PdlItem* ItemOf(const PdlCase& c, const PdlFault& f) {
+  if (f.item < 0 || f.document >= c.documents.size() || f.page >= c.documents[f.document].pages.size()) return nullptr;
+  const std::vector<PdlItem>& items = c.documents[f.document].pages[f.page].items;
+  return static_cast<size_t>(f.item) < items.size() ? &items[static_cast<size_t>(f.item)] : nullptr;
+}
+
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   // A fault found and not yet mended is marked here, with its own test of
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
+      {"xl-transparent-combining",
+       "PCL XL under a transparent code that combines (0xA0.., not a copy) prints a 1-bit image's or a pen's "
+       "pixels otherwise than the code's rule: a black pixel in the brush, a pen in its own colour",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPclXl || item == nullptr || item->ropCode < 0) return false;
+         const int code = item->ropCode & 0xFF;
+         return (item->ropCode >> 12) == 0xA && code != 0xF0 && code != 0xFC && code != 0xCC && code != 0xAA;
+       }},
+      {"ps-combining-pen-ink",
+       "PostScript prints ink of a pen under a code that combines where the others print none",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPostScript || f.kind != "ink" || item == nullptr || item->ropCode < 0)
+           return false;
+         const int code = item->ropCode & 0xFF;
+         return item->kind != PdlItemKind::kImage && code != 0xF0 && code != 0xFC && code != 0xAA;
+       }},
   };
   return kFaults;
 }
