@@ -9,6 +9,7 @@
 
 #include "driver/GCompactSettingsCodec.h"
 #include "driver/GDriverExtension.h"
+#include "driver/GTrayPapers.h"
 #include "driver/GUpwardServices.h"
 #include "driver/MassStorageFonts.h"
 #include "driver/NumberedValueStore.h"
@@ -348,6 +349,7 @@ int GDriverInstance::ApplyDocumentSettings(GAttributeComposite* settings) {
   // 4. The paper-handling devices.
   GStringAttribute* outputModel = FindInstanceString(options, kAccessoryOutputBins);
   GStringAttribute* inputModel = FindInstanceString(options, kOptionalPaperSources);
+  appliedInputAccessory_ = inputModel != nullptr ? inputModel->GetString() : RWCString();
   bool inputChoiceUsable = true;
   bool envelopeFeederUsable = true;
   ForEachChild(GSettingQuery::Find(autoConfiguration, kPaperHandlingDevices), [&](MPersistentObject* child) {
@@ -860,6 +862,9 @@ int GDriverInstance::EnumerateInputTrays(GTrayCallback callback, void* context, 
   });
   const bool ordered = trayOrder != nullptr;
   const size_t passes = ordered ? order.size() : 1;
+  // A tray that takes none of the printer's papers is no source: no job
+  // could print from it.
+  const std::vector<int16_t> papers = GTrayPapers::ListedPapers(configuration);
 
   int index = 0;
   int found = 0;
@@ -874,6 +879,7 @@ int GDriverInstance::EnumerateInputTrays(GTrayCallback callback, void* context, 
         auto* tray = dynamic_cast<GTray*>(item);
         if (tray == nullptr) return true;
         if (ordered && tray->GetTrayNumber() != order[pass]) return true;
+        if (!GTrayPapers::TakesSomePaper(tray->GetTrayNumber(), papers, appliedInputAccessory_)) return true;
         GResourceMapping* mapping =
             sourceMappings_ != nullptr ? sourceMappings_->FindByDeviceCode(tray->GetTrayNumber()) : nullptr;
         if (mappingFilter != 0 && mapping == nullptr) return true;

@@ -303,6 +303,9 @@ class GDriverInstance {
   GAttributeComposite* documentSettings_ = nullptr;
   GMediaPool* symmetricPool_ = nullptr;
   GFormToTrayDatabase* appliedForms_ = nullptr;
+  // The optional paper source the applied settings install, which decides
+  // the papers its trays take.
+  RWCString appliedInputAccessory_;
   int16_t defaultPaper_ = 0;
   GDriverExtension* driverExtension_ = nullptr;
   int eventValue_ = 0;

@@ -42,9 +42,6 @@ constexpr int kConfigure = DialogIds::kConfigurePage;
 constexpr int kForms = DialogIds::kFormsPage;
 constexpr size_t kFieldsOffset = 72;
 constexpr int16_t kLegal = 5;  // the spooler's Legal
-// The sample's spooler bins of Tray 1 and of the envelope feeder.
-constexpr int16_t kTray1Bin = 6;
-constexpr int16_t kEnvelopeFeederBin = 5;
 
 std::string Text(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
@@ -182,7 +179,9 @@ TEST_F(OfferedChoicesTest, AnOptionClearedOnTheDeviceSheetLeavesTheOfferTheDevMo
 // and then ignored (the job kept its tray) or refused; the automatic source
 // was offered and refused; Tray 4 and the envelope feeder, not installed,
 // were kept (and printed from); and with a form assigned the form source,
-// the only one offered, was refused.
+// the only one offered, was refused. The envelope feeder takes none of the
+// sample's papers, so it is offered by no list even when installed: before,
+// it was offered and then moved to Tray 1 by every DEVMODE.
 TEST_F(OfferedChoicesTest, EverySourceTheTrayListOffersIsTakenAndNoOther) {
   const std::vector<int16_t> asked = {6,  1, 3, 7, 13, 5, 15, 2, 4, 19, 16680, 16681, 16682,
                                       16683, 16684, 16688, 16690};
@@ -195,8 +194,8 @@ TEST_F(OfferedChoicesTest, EverySourceTheTrayListOffersIsTakenAndNoOther) {
       {"Tray 4 and the envelope feeder",
        {{kConfigure,
          {Action::Click(ControlIds::kEnvelopeFeederCheck), Action::Select(ControlIds::kInputAccessoryList, 1)}}},
-       {6, 1, 3, 7, 13, 5}},
-      {"no output accessory", {{kConfigure, {Action::Select(ControlIds::kOutputAccessoryList, 0)}}}, {6, 1, 3, 7, 13, 5}},
+       {6, 1, 3, 7, 13}},
+      {"no output accessory", {{kConfigure, {Action::Select(ControlIds::kOutputAccessoryList, 0)}}}, {6, 1, 3, 7, 13}},
       {"Legal assigned to Tray 2",
        {{kForms,
          {Action::Select(ControlIds::kFormsTrayList, 1), Action::Select(ControlIds::kFormsPaperSizeList, 2),
@@ -210,16 +209,6 @@ TEST_F(OfferedChoicesTest, EverySourceTheTrayListOffersIsTakenAndNoOther) {
     EXPECT_EQ(List(offered), List(step.offered));
     EXPECT_EQ(Caps(DC_BINNAMES), static_cast<LONG>(offered.size()));
     for (int16_t source : asked) {
-      // The envelope feeder takes none of the sample's papers (the DEVMODE
-      // asks for Letter): the paper rule moves the source to Tray 1, as the
-      // Paper page does; DevQueryPrintEx lets the tray itself print.
-      if (source == kEnvelopeFeederBin &&
-          std::find(offered.begin(), offered.end(), kEnvelopeFeederBin) != offered.end()) {
-        const Bytes asking = Asking(DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource), source);
-        EXPECT_EQ(Short(HandedBack(asking), offsetof(DEVMODEW, dmDefaultSource)), kTray1Bin);
-        EXPECT_TRUE(Printable(asking));
-        continue;
-      }
       ExpectTakenAsOffered(DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource), source, offered,
                            StringIds::kTrayNotInstalled);
     }

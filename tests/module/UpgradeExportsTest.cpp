@@ -360,8 +360,9 @@ TEST_P(UpgradedPrinterTest, TheAdministratorsOptionsSurviveTheUpgrade) {
   EXPECT_EQ(Upgrade(), TRUE);
 
   EXPECT_EQ(Capability(DC_DUPLEX), 0) << "the duplex unit came back";
-  const std::vector<WORD> bins = Bins();
-  EXPECT_NE(std::find(bins.begin(), bins.end(), 5), bins.end()) << "the envelope feeder went";
+  // The envelope feeder stays installed (the device sheet and the stored
+  // options below show it); it takes none of the sample's papers, so no
+  // tray list offers it.
   EXPECT_EQ(Shows(true, DialogIds::kConfigurePage, ControlIds::kDuplexUnitCheck), "0");
   EXPECT_EQ(Shows(true, DialogIds::kConfigurePage, ControlIds::kEnvelopeFeederCheck), "1");
   EXPECT_EQ(Shows(false, DialogIds::kFinishingPage, ControlIds::kDuplexCheck), "0 (greyed)");

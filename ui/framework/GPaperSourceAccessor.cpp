@@ -1,5 +1,6 @@
 #include "ui/framework/GPaperSourceAccessor.h"
 
+#include "driver/GTrayPapers.h"
 #include "model/GAttributeComposite.h"
 #include "model/GDisplayString.h"
 #include "model/GFeatureIds.h"
@@ -163,12 +164,17 @@ int GPaperSourceAccessor::EnumerateSources(std::vector<int16_t>* ids, std::vecto
     if (auto* value = dynamic_cast<GValueAttribute*>(entry)) order.push_back(value->GetValue());
     return true;
   });
+  // A tray that takes none of the printer's papers is not offered, as the
+  // driver's tray list does not offer it.
+  const std::vector<int16_t> papers = GTrayPapers::ListedPapers(session_->GetModel());
+  RWCString accessory;
+  session_->GetSettingsView().GetNarrowString(&kOptionalPaperSources, &accessory);
   auto walk = [&](auto keep) {
     GSettingQuery::ForEachChild(devices, [&](MPersistentObject* child) {
       auto* device = dynamic_cast<GPaperHandlingDevice*>(child);
       if (device != nullptr && IsPresent(device)) {
         ForEachTray(device, [&](GTray* tray) {
-          if (keep(tray)) take(tray);
+          if (keep(tray) && GTrayPapers::TakesSomePaper(tray->GetTrayNumber(), papers, accessory)) take(tray);
         });
       }
       return true;

@@ -1,9 +1,9 @@
 #include "ui/framework/GPaperSourceRule.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
+#include "driver/GTrayPapers.h"
 #include "driver/GUIServices.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
@@ -43,16 +43,11 @@ constexpr int kPaperNotInTray = StringIds::kPaperNotInTray;
 
 // Sources.
 constexpr int16_t kFirstTray = GRuleSources::kTray1;
-constexpr int16_t kUpperTray = 1;
-constexpr int16_t kLowerTray = 3;
+constexpr int16_t kUpperTray = GTrayPapers::kUpperTray;
+constexpr int16_t kLowerTray = GTrayPapers::kLowerTray;
 constexpr int16_t kEnvelopeFeeder = GRuleSources::kEnvelopesOnly;
-constexpr int16_t kOptionalTray = 13;
-constexpr int16_t kSecondOptionalTray = 20;
-constexpr int16_t kManualFeed = 18;
-
-bool In(int16_t value, std::initializer_list<int16_t> values) {
-  return std::find(values.begin(), values.end(), value) != values.end();
-}
+constexpr int16_t kOptionalTray = GTrayPapers::kOptionalTray;
+constexpr int16_t kSecondOptionalTray = GTrayPapers::kSecondOptionalTray;
 
 bool Is(const RWCString& text, const char* name) { return text == RWCString(name); }
 
@@ -77,34 +72,10 @@ void GPaperSourceRule::Init() {
 }
 
 int GPaperSourceRule::PaperFitsSource(int16_t paperId, int16_t source) {
-  // Letter, Legal, A4 and B4 (JIS) go everywhere a sheet tray takes them;
-  // the larger trays add 11x17 and A3.
-  const std::initializer_list<int16_t> basic = {1, 6, 23, 39};
-  const std::initializer_list<int16_t> large = {1, 6, 21, 22, 23, 39};
-  const RWCString accessory = ReadText(kOptionalPaperSources);
-  auto fits = [&](std::initializer_list<int16_t> papers) { return In(paperId, papers) ? 1 : 0; };
-  auto fitsOrHost = [&](std::initializer_list<int16_t> papers) {
-    return In(paperId, papers) || session_->QueryHost(paperId) == 2 ? 1 : 0;
-  };
-  switch (source) {
-    case kUpperTray:
-      return fits(basic);
-    case kLowerTray:
-      return fitsOrHost(large);
-    case kEnvelopeFeeder:
-      return fits({8, 13, 14, 15, 16, 41});
-    case kFirstTray:
-    case kManualFeed:
-    case GRuleSources::kPrinterSelect:
-      return 1;
-    default:
-      break;
-  }
-  if (source == kOptionalTray && Is(accessory, "K5201")) return fits(large);
-  if (source == kOptionalTray && Is(accessory, "K5202")) return fits(basic);
-  if (source == kSecondOptionalTray && Is(accessory, "K5202")) return fitsOrHost(large);
-  if (Is(accessory, "SILOTRAK 4-BIN") || Is(accessory, "SILOTRAK 6-BIN")) return fits({1, 6, 21, 22, 23});
-  return 1;
+  // A paper outside the printer's paper list (the host's answer 2) goes in
+  // the large trays.
+  const bool unlisted = session_->QueryHost(paperId) == 2;
+  return GTrayPapers::Takes(source, paperId, ReadText(kOptionalPaperSources), unlisted) ? 1 : 0;
 }
 
 int GPaperSourceRule::MediaFitsSource(const RWCString& media, int16_t source) {
