@@ -208,6 +208,26 @@ TEST_F(OfferedChoicesTest, EverySourceTheTrayListOffersIsTakenAndNoOther) {
     const std::vector<WORD> offered = Offered(DC_BINS);
     EXPECT_EQ(List(offered), List(step.offered));
     EXPECT_EQ(Caps(DC_BINNAMES), static_cast<LONG>(offered.size()));
+    if (offered.size() > 1) {
+      // The Paper page offers the sources the tray list names, in its order.
+      std::vector<WCHAR> names(offered.size() * 24, 0);
+      ASSERT_EQ(Caps(DC_BINNAMES, names.data()), static_cast<LONG>(offered.size()));
+      std::vector<std::u16string> listed;
+      for (size_t i = 0; i < offered.size(); ++i) {
+        const WCHAR* name = names.data() + i * 24;
+        // The tray list sets each tray's name after a space.
+        const WCHAR* start = name[0] == u' ' ? name + 1 : name;
+        listed.emplace_back(start, std::find(start, name + 24, 0) - start);
+      }
+      std::vector<std::u16string> shown;
+      RunSheet({{DialogIds::kPaperPage, {Action::Inspect([&shown](HWND window) {
+                   shown = w32test::ControlStateOf(GetDlgItem(window, ControlIds::kPaperSourceList)).items;
+                 })}}});
+      std::string a, b;
+      for (const auto& t : listed) a += Text(t) + "|";
+      for (const auto& t : shown) b += Text(t) + "|";
+      EXPECT_EQ(b, a);
+    }
     for (int16_t source : asked) {
       ExpectTakenAsOffered(DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource), source, offered,
                            StringIds::kTrayNotInstalled);
