@@ -955,7 +955,8 @@ TEST(HostPrint, AFailedJobLeavesNothingAtTheOutput) {
       {{"--sample", "--watermark", "Draft,bold,first", "--out", kept.string()}, 2,
        "the watermark is TEXT[,first][,STYLE]"},
       // An output that cannot be written is a file error.
-      {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 4, "qvhost: cannot write /nonexistent/dir/job.prn\n"},
+      {{"--sample", "--out", "/nonexistent/dir/job.prn"}, 4,
+       "qvhost: cannot write /nonexistent/dir/job.prn: its directory does not exist\n"},
       {{"--sample", "--watermark", "\u03a9mega", "--out", kept.string()}, 2,
        "--watermark \u03a9mega: the text holds characters the printer's code page lacks"},
   };

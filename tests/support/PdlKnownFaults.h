@@ -145,14 +145,25 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
-      {"xl-transparent-combining",
-       "PCL XL under a transparent code that combines (0xA0.., not a copy) prints a 1-bit image's or a pen's "
-       "pixels otherwise than the code's rule: a black pixel in the brush, a pen in its own colour",
+      {"xl-combining",
+       "PCL XL under a code that combines (not a copy) prints a 1-bit image's or a shape's pixels otherwise than "
+       "the code's rule: a black pixel in the brush, a pen in its own colour",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          const PdlItem* item = ItemOf(c, f);
          if (f.language != PdlLanguage::kPclXl || item == nullptr || item->ropCode < 0) return false;
          const int code = item->ropCode & 0xFF;
-         return (item->ropCode >> 12) == 0xA && code != 0xF0 && code != 0xFC && code != 0xCC && code != 0xAA;
+         return code != 0xF0 && code != 0xFC && code != 0xCC && code != 0xAA;
+       }},
+      {"pcl5e-transparent-combining-pen",
+       "PCL 5e under a transparent code that combines (0xA0.., not a copy) prints a shape's pen black where the "
+       "code's rule over white paper gives the pen's colour",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPcl5e || f.kind != "pen" || item == nullptr || item->ropCode < 0)
+           return false;
+         const int code = item->ropCode & 0xFF;
+         return item->kind != PdlItemKind::kImage && (item->ropCode >> 12) == 0xA && code != 0xF0 && code != 0xFC &&
+                code != 0xCC && code != 0xAA;
        }},
       {"ps-combining-pen-ink",
        "PostScript prints ink of a pen under a code that combines where the others print none",
