@@ -63,6 +63,27 @@ GAttributeComposite* Group(int32_t id, std::initializer_list<GAttribute*> childr
   return group;
 }
 
+// Stores object under name in a printer's data in the given form, in chunks,
+// as a driver leaves it (an older one: the portable form).
+void StoreInPrinterData(HANDLE printer, const std::u16string& name, const MPersistentObject& object, int form) {
+  std::vector<unsigned char> buffer(16384);
+  GPersistOutStream out(buffer.data(), buffer.size(), form);
+  RWWriteObjectPointer(*out.GetStream(), &object);
+  out.GetStream()->Flush();
+  ASSERT_TRUE(out.GetStream()->Good());
+  const size_t size = static_cast<size_t>(out.Tell());
+  DWORD count = 0;
+  for (size_t at = 0; at < size || count == 0; at += kChunk, ++count) {
+    const std::u16string chunk = qvtest::StoredChunkName(name, count);
+    const DWORD n = static_cast<DWORD>(std::min(kChunk, size - at));
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(chunk.c_str()), REG_BINARY, buffer.data() + at, n),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name.c_str()), REG_DWORD, reinterpret_cast<BYTE*>(&count),
+                            sizeof count),
+            static_cast<DWORD>(ERROR_SUCCESS));
+}
+
 class UpgradeExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,22 +146,7 @@ class UpgradeExportsTest : public ::testing::Test {
     StoreInForm(name, object, kPortable);
   }
   void StoreInForm(const std::u16string& name, const MPersistentObject& object, int form) {
-    std::vector<unsigned char> buffer(8192);
-    GPersistOutStream out(buffer.data(), buffer.size(), form);
-    RWWriteObjectPointer(*out.GetStream(), &object);
-    out.GetStream()->Flush();
-    ASSERT_TRUE(out.GetStream()->Good());
-    const size_t size = static_cast<size_t>(out.Tell());
-    DWORD count = 0;
-    for (size_t at = 0; at < size || count == 0; at += kChunk, ++count) {
-      const std::u16string chunk = qvtest::StoredChunkName(name, count);
-      const DWORD n = static_cast<DWORD>(std::min(kChunk, size - at));
-      ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(chunk.c_str()), REG_BINARY, buffer.data() + at, n),
-                static_cast<DWORD>(ERROR_SUCCESS));
-    }
-    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(name.c_str()), REG_DWORD, reinterpret_cast<BYTE*>(&count),
-                              sizeof count),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    StoreInPrinterData(printer_, name, object, form);
   }
 
   // The object stored under name, read back through the framing (the sample
@@ -245,26 +251,6 @@ TEST_F(UpgradeExportsTest, AnUpgradeKeepsWhatThePrinterStored) {
 
 // ---- The installed options an administrator set, through an upgrade ----
 
-// Stores object under name in a printer's data as an older driver left it:
-// the portable form, in chunks.
-void StoreOldForm(HANDLE printer, const std::u16string& name, const MPersistentObject& object) {
-  std::vector<unsigned char> buffer(16384);
-  GPersistOutStream out(buffer.data(), buffer.size(), kPortable);
-  RWWriteObjectPointer(*out.GetStream(), &object);
-  out.GetStream()->Flush();
-  ASSERT_TRUE(out.GetStream()->Good());
-  const size_t size = static_cast<size_t>(out.Tell());
-  DWORD count = 0;
-  for (size_t at = 0; at < size || count == 0; at += kChunk, ++count) {
-    const std::u16string chunk = qvtest::StoredChunkName(name, count);
-    const DWORD n = static_cast<DWORD>(std::min(kChunk, size - at));
-    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(chunk.c_str()), REG_BINARY, buffer.data() + at, n),
-              static_cast<DWORD>(ERROR_SUCCESS));
-  }
-  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(name.c_str()), REG_DWORD, reinterpret_cast<BYTE*>(&count),
-                            sizeof count),
-            static_cast<DWORD>(ERROR_SUCCESS));
-}
 
 // The user's device sheet (duplex unit off, envelope feeder on) left by an
 // older driver: every group the printer keeps (the installable options,
@@ -307,11 +293,6 @@ class UpgradedPrinterTest : public qvtest::ModuleSheetFixture, public ::testing:
     return loaded_.Symbol<DeviceCapabilitiesProc>("DrvDeviceCapabilities")(printer_, name.data(), index, output,
                                                                             nullptr);
   }
-  std::vector<WORD> Bins() {
-    std::vector<WORD> bins(static_cast<size_t>(std::max<LONG>(Capability(DC_BINS), 0)));
-    if (!bins.empty()) Capability(DC_BINS, bins.data());
-    return bins;
-  }
   BOOL Upgrade() {
     std::u16string name(kPrinter), old(u"C:\\OLD");
     DRIVER_UPGRADE_INFO_1 info{name.data(), old.data()};
@@ -332,14 +313,14 @@ TEST_P(UpgradedPrinterTest, TheAdministratorsOptionsSurviveTheUpgrade) {
   };
   set(kDuplexUnit, 0);
   set(kEnvFeeder, 1);
-  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"365", *options));
+  ASSERT_NO_FATAL_FAILURE(StoreInPrinterData(printer_, u"365", *options, kPortable));
   std::unique_ptr<MPersistentObject> preferences = qvtest::StoredObject(kPrinter, u"366");
   ASSERT_NE(preferences, nullptr);
-  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"366", *preferences));
+  ASSERT_NO_FATAL_FAILURE(StoreInPrinterData(printer_, u"366", *preferences, kPortable));
   std::unique_ptr<GAttributeComposite> registry(Group(kExtensionRegistryGroup, {}));
-  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"368", *registry));
+  ASSERT_NO_FATAL_FAILURE(StoreInPrinterData(printer_, u"368", *registry, kPortable));
   std::unique_ptr<GAttributeComposite> pool(Group(kQuickSetPool, {Group(0, {Value(kPaperSize, 5), Text(kModelEntryName, "Legal")})}));
-  ASSERT_NO_FATAL_FAILURE(StoreOldForm(printer_, u"QuicksetPool", *pool));
+  ASSERT_NO_FATAL_FAILURE(StoreInPrinterData(printer_, u"QuicksetPool", *pool, kPortable));
   if (earlierDevMode) {
     // The printer's DEVMODE as an earlier driver wrote it: the public
     // record of an earlier layout and no private area of this driver's.
