@@ -164,6 +164,9 @@ class GCheetahDrawingState {
     // The operation and the source transparency in force are set aside.
     bool otherOperation = false;
     bool transparentSource = false;
+    // A combined image under a transparent operation with a brush of a
+    // colour other than white goes with the pattern opaque.
+    bool opaqueBrush = false;
     // A transparent copy of a two-colour image goes in two opaque passes,
     // with these palettes (the bytes of SendPaletteBytes); none else.
     std::vector<uint8_t> passPalettes[2];
@@ -213,6 +216,8 @@ class GCheetahDrawingState {
   // The palettes of the two passes of a transparent copy of a two-colour
   // image (PrepareImage); false when no pixel paints.
   bool TwoPassPalettes(const GPaletteTable* palette, ImageDrawing& drawing) const;
+  // Whether a colour of a two-colour image prints white.
+  bool PrintsWhite(const GPaletteTable* palette) const;
 
   GCheetahContext& context_;
   GCheetahSentState& sent_;

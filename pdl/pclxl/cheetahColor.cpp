@@ -240,12 +240,40 @@ bool GCheetahDrawingState::PrepareImage(const GPaletteTable* palette, uint8_t bi
   }
   drawing.otherOperation =
       (!drawing.combined || twoPasses) && sent_.rasterOperation != GRasterOperationCodes::kSourceCopy;
-  drawing.transparentSource = (!drawing.combined || twoPasses) && transparent;
+  drawing.transparentSource =
+      (!drawing.combined || twoPasses || (monochrome && !PrintsWhite(palette))) && transparent;
+  // Under a transparent operation only a white brush leaves the page; the
+  // printer's pattern transparency leaves it bit by bit instead, where
+  // each bit of the brush's level is set (a black pixel printed in a gray
+  // brush over white paper). A brush of any other colour goes opaque.
+  const Source& brush = sent_.drawing.brush;
+  const bool whiteBrush = brush.kind == Source::kGray   ? brush.level[0] == 255
+                          : brush.kind == Source::kRGB ? brush.level[0] == 255 && brush.level[1] == 255 &&
+                                                             brush.level[2] == 255
+                                                       : true;
+  drawing.opaqueBrush = drawing.combined && !twoPasses && transparent && !whiteBrush &&
+                        (drawing.noBrush || sent_.brushSource == GCheetahSentState::kSourceSolid);
   XLStream* s = context_.output.S();
   if (drawing.otherOperation && !twoPasses) XLSetROP(s, GRasterOperationCodes::kSourceCopy);
   if (drawing.transparentSource) XLSetSourceTxMode(s, 0);
-  if (twoPasses) XLSetPatternTxMode(s, 0);
+  if (twoPasses || drawing.opaqueBrush) XLSetPatternTxMode(s, 0);
   return true;
+}
+
+// Whether a colour of a two-colour image prints white (its gray in a job
+// in grays). Under a transparent operation only such pixels leave the
+// page; the printer's source transparency leaves the page bit by bit
+// where each bit of a pixel's level is set, so an image with no white goes
+// with the source opaque.
+bool GCheetahDrawingState::PrintsWhite(const GPaletteTable* palette) const {
+  const bool rgb = context_.colourOutput != 0;
+  const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.base.JobContext());
+  for (uint32_t value = 0; value < 2; ++value) {
+    uint8_t c[3];
+    if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+    if (c[0] == 255 && c[1] == 255 && c[2] == 255) return true;
+  }
+  return false;
 }
 
 // A transparent copy of a two-colour image: the pixels of a colour that
@@ -294,6 +322,7 @@ void GCheetahDrawingState::FinishImage(const ImageDrawing& drawing) {
   } else if (drawing.otherOperation) {
     XLSetROP(s, sent_.rasterOperation);
   }
+  if (drawing.opaqueBrush) XLSetPatternTxMode(s, 1);
   if (drawing.transparentSource) XLSetSourceTxMode(s, 1);
   if (drawing.noBrush) SendSource(false, Source::Null());
 }

@@ -732,6 +732,33 @@ rect 600 600 1800 1500 pen=120/2040C0 brush=none rop=A05A/1 over
 rect 2400 600 3600 1500 pen=80/C02020 brush=none rop=A0FF/1 over
 )",
      {{"xl-combining", {kPclXl}}}},
+    // Two-colour images with a brush of a colour under transparent codes
+    // that combine: PCL XL printed a black pixel in the brush over white
+    // paper, its pattern transparency leaving the page bit by bit where
+    // the brush's level has a bit set, and an image without white merged
+    // its pixels with the page bit by bit through its source transparency;
+    // only a white brush and white pixels leave the page.
+    {"two_colour_images_with_a_brush_under_transparent_combining_codes", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=A010/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=2040C0 rop=A001/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=FFFFFF c1=000000 brush=C02020 rop=A05A/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=2040C0 c1=E0E0A0 brush=C02020 rop=A066/1 over
+image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=C02020 c1=808080 brush=208040 rop=A0E8/1 over
+document 296=0
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=A010/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=2040C0 c1=E0E0A0 brush=C02020 rop=A066/1 over
+)",
+     {}},
+    // White and a colour other than black under a transparent code that
+    // combines: PCL XL's source transparency still leaves the page bit by
+    // bit where the colour's level has a bit set.
+    {"white_and_a_colour_image_under_a_transparent_combining_code", R"(document
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=C02020 rop=A010/1 over
+)",
+     {{"xl-combining", {kPclXl}}}},
 
     // A "?" turned half round on a landscape page: the judge read PCL XL
     // and PostScript 2 points right of the font's edge. Its hook ends

@@ -22,6 +22,7 @@
 #include "support/PdlCase.h"
 #include "support/PdlCaseDrawing.h"
 #include "support/PdlCaseJudge.h"
+#include "support/PdlRasterRule.h"
 #include "support/TestFontReader.h"
 
 namespace qvtest {
@@ -146,13 +147,22 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
       {"xl-combining",
-       "PCL XL under a code that combines (not a copy) prints a 1-bit image's or a shape's pixels otherwise than "
-       "the code's rule: a black pixel in the brush, a pen in its own colour",
+       "PCL XL under a code that combines prints a pen in its own colour (its interpreter strokes a pen under "
+       "the pattern copy but for the codes that keep, clear or set the page: 0x00, 0xA0, 0xAA, 0xFA, 0xFF), and "
+       "under a transparent one a two-colour image of white and a colour other than black otherwise than the "
+       "code's rule (its source transparency leaves the page bit by bit where the colour's level has a bit set)",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          const PdlItem* item = ItemOf(c, f);
          if (f.language != PdlLanguage::kPclXl || item == nullptr || item->ropCode < 0) return false;
          const int code = item->ropCode & 0xFF;
-         return code != 0xF0 && code != 0xFC && code != 0xCC && code != 0xAA;
+         if (item->kind == PdlItemKind::kImage) {
+           const uint32_t c0 = item->image.colour0, c1 = item->image.colour1;
+           return item->image.width > 0 && (item->ropCode >> 12) == 0xA && code != 0xCC && code != 0xF0 &&
+                  code != 0xFC && code != 0xAA && (c0 == 0xFFFFFF) != (c1 == 0xFFFFFF) &&
+                  PdlRuleGray(c0 == 0xFFFFFF ? c1 : c0) != 0;
+         }
+         return item->kind != PdlItemKind::kText && item->pen.kind != PdlPaint::Kind::kNone && code != 0x00 &&
+                code != 0xA0 && code != 0xAA && code != 0xFA && code != 0xFF && code != 0xF0 && code != 0xFC;
        }},
       {"ps-combining-pen-ink",
        "PostScript prints ink of a pen under a code that combines where the others print none",
