@@ -22,7 +22,7 @@
 #include "model/ModelClasses.h"
 #include "rw/RWError.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
 
 namespace {
 

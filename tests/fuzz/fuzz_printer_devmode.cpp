@@ -22,7 +22,7 @@
 #include "model/ModelClasses.h"
 #include "rw/RWError.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
 #include "winnt40/GNT40PrinterDevMode.h"
 #include "w32test/Testing.h"
 

@@ -1,5 +1,5 @@
 // The settings judge's fixed rows: sequences it found failing, shrunk, each
-// marked with the known faults it shows (support/SettingsKnownFaults.h),
+// marked with the known faults it shows (support/settingsjudge/SettingsKnownFaults.h),
 // and sequences that must find nothing. A marked row must still show each
 // of its faults (a mark that no longer shows is reported, to be taken off
 // once the fault is mended) and nothing else; an unmarked row must find
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/SettingsJudge.h"
-#include "support/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsJudge.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
 
 namespace {
 namespace fixed_rows {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "support/ModuleExportTypes.h"
-#include "support/SettingsChecks.h"
-#include "support/SettingsControls.h"
-#include "support/SettingsDamage.h"
-#include "support/SettingsGenerator.h"
-#include "support/SettingsJobReading.h"
-#include "support/SettingsKnownFaults.h"
-#include "support/SettingsLibraryFeatures.h"
-#include "support/SettingsSequence.h"
-#include "support/SettingsShrinker.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/settingsjudge/SettingsChecks.h"
+#include "support/settingsjudge/SettingsControls.h"
+#include "support/settingsjudge/SettingsDamage.h"
+#include "support/settingsjudge/SettingsGenerator.h"
+#include "support/settingsjudge/SettingsJobReading.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsLibraryFeatures.h"
+#include "support/settingsjudge/SettingsSequence.h"
+#include "support/settingsjudge/SettingsShrinker.h"
 
 namespace {
 namespace judge_machinery {

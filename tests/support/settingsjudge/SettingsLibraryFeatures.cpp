@@ -1,0 +1,120 @@
+#include "support/settingsjudge/SettingsLibraryFeatures.h"
+
+#include "model/GFeatureIds.h"
+
+namespace qvtest {
+
+namespace {
+
+using namespace GFeatureIds;
+
+std::vector<LibraryOption> OffOn(const char* off, const char* on) { return {{off, 0, ""}, {on, 1, ""}}; }
+std::vector<LibraryOption> Numbers(std::initializer_list<int> values) {
+  std::vector<LibraryOption> options;
+  for (int v : values) options.push_back({std::to_string(v), v, ""});
+  return options;
+}
+std::vector<LibraryOption> MediaNames() {
+  return {{"PLAIN", 0, "Plain"},       {"LETTERHEAD", 0, "Letterhead"}, {"BOND", 0, "Bond"},
+          {"RECYCLED", 0, "Recycled"}, {"LABELS", 0, "Labels"},         {"CARDSTOCK_GP", 0, "Card Stock"},
+          {"CARDSTOCK", 0, "Card Stock"}};
+}
+
+std::vector<LibraryFeatureKind> MakeKinds() {
+  return {
+      // The job's defaults ("printing").
+      {"printing/Copies", kCopies, Numbers({1, 2, 3, 7, 25, 999}), false, true},
+      {"printing/Orientation", kOrientation, {{"Portrait", 0, ""}, {"Landscape", 90, ""}}},
+      {"printing/TTAsBitmapSetting", kTTAsBitmapSetting, OffOn("TTModeOutline", "TTModeBitmap")},
+      {"printing/IgnoreCollationChoice", kIgnoreCollationChoice, OffOn("OFF", "ON")},
+      {"printing/UseDiffFirstPageChoice", kUseDiffFirstPageChoice, OffOn("SameFirstPage", "DifferentFirstPage")},
+      {"printing/UseDiffFirstPageChoice/MediaTypeRest", kMediaTypeRest, MediaNames(), true, false, true},
+      {"printing/UseDiffFirstPageChoice/BackCoverChoice", kBackCoverChoice,
+       {{"NoBackPage", 0, ""}, {"UseFirstPage", 1, ""}}, false, false, true},
+      {"printing/MediaType", kMediaType, MediaNames(), true, true},
+      {"printing/TextAsBlack", kTextAsBlack, OffOn("FALSE", "TRUE")},
+      {"printing/PatternScalingChoice", kPatternScalingChoice, OffOn("NeverScalePatterns", "AlwaysScalePatterns")},
+      {"printing/RasterizationChoice", kRasterizationChoice,
+       {{"RasterizationAuto", 0, ""}, {"RasterizationVector", 1, ""}, {"RasterizationRaster", 3, ""}}},
+      {"printing/Sparetone", kSparetone, OffOn("FALSE", "TRUE")},
+      {"printing/ScalePageChoice", kScalePageChoice, OffOn("FitWithoutScaling", "ScaleToFit")},
+      {"printing/ScaleChoice", kScaleChoice, Numbers({25, 50, 100, 150, 400})},
+      {"printing/PageOrder", kPageOrder, OffOn("FrontToBack", "BackToFront")},
+      {"printing/BookletTargetSize", kBookletTargetSize, {{"LETTER", 1, ""}, {"LEGAL", 6, ""}, {"A4", 23, ""}}},
+      {"printing/FitToOtherSizeChoice", kFitToOtherSizeChoice, OffOn("PrintActualSize", "FitToOtherSize")},
+      {"printing/QVSymmetricalMargins", kQVSymmetricalMargins, OffOn("FALSE", "TRUE")},
+      {"printing/QVEmulateSTMargins", kQVEmulateSTMargins, OffOn("FALSE", "TRUE")},
+      {"printing/DryTime", kDryTime, {{"-15", 1, ""}, {"5", 5, ""}, {"30", 10, ""}}},
+      {"printing/ZepChoice", kZepChoice, {{"OFF", 0, ""}, {"Light", 1, ""}, {"Dark", 3, ""}}},
+      {"printing/KivChoice", kKivChoice, {{"OFF", 0, ""}, {"ON", 1, ""}}},
+      {"printing/EdgeToEdge", kEdgeToEdge, OffOn("OFF", "ON")},
+      {"printing/BinderChoice", kBinderChoice, {{"DontBindThisJob", 0, ""}, {"BindThisJob", 1, ""}},
+       false, false, false, "printing/BindChoice"},
+      // The printer's installed options ("physical").
+      {"physical/DuplexUnit", kDuplexUnit, OffOn("NotInstalled", "Installed"), false, false, false, "physical/duplexunit"},
+      {"physical/EnvFeeder", kEnvFeeder, OffOn("NotInstalled", "Installed")},
+      {"physical/PrinterHardDisk", kPrinterHardDisk, OffOn("NotInstalled", "Installed")},
+      {"physical/JobRetention", kJobRetention, OffOn("Disabled", "Enabled")},
+      {"physical/JobRetentionAvailable", kJobRetentionAvailable, OffOn("FALSE", "TRUE")},
+      {"physical/Memory", kMemory, Numbers({16, 64, 128})},
+      {"physical/CollationUnit", kCollationUnit, OffOn("FALSE", "TRUE"), false, false, false,
+       "physical/CollationUnitSetting"},
+      {"physical/DeviceIsPlurex", kCollationUnit, {{"NotInstalled", 0, ""}, {"Installed", 1, ""}}},
+      {"physical/ManualDuplex", kManualDuplex, {{"Disabled", 0, ""}, {"Enabled", 3, ""}}},
+      {"physical/MonoChromeChoice", kMonoChromeChoice, OffOn("OFF", "ON")},
+      {"physical/ScannerChoice", kScannerChoice, OffOn("NotInstalled", "Installed")},
+      {"physical/ScaleFromLargePaper", kScaleFromLargePaper, OffOn("FALSE", "TRUE")},
+      {"physical/BinderUnit", kBinderUnit, OffOn("NotInstalled", "Installed"), false, false, false, "physical/binderunit"},
+      // Read where the user meets them: the installed accessories on the
+      // Configure page (the texts the library gives are the accessories'
+      // model names; a text no accessory has installs none), the output
+      // bin on the Destination page, pages per sheet on the Finishing page.
+      {.path = "physical/AccessoryOutputBins",
+       .id = kAccessoryOutputBins,
+       .options = {{"NotInstalled", 0, "", "(None)"}, {"K5203", 0, "K5203", "5-Bin Mailbox with Stapler"}},
+       .text = true,
+       .meets = LibraryFeatureKind::Meets::kOutputAccessory,
+       .unknownShown = "(None)"},
+      {.path = "physical/OptionalPaperSources",
+       .id = kOptionalPaperSources,
+       .options = {{"None", 0, "", "(None)"}, {"K5201", 0, "K5201", "2000-Sheet Input Tray"}},
+       .text = true,
+       .meets = LibraryFeatureKind::Meets::kInputAccessory,
+       .unknownShown = "(None)"},
+      {.path = "printing/OutputBin",
+       .id = kOutputBin,
+       .options = {{"Top", 1, "", "Top Bin (Face-Down)"}, {"Left", 2, "", "Left Bin (Face-Up)"}},
+       .meets = LibraryFeatureKind::Meets::kOutputBin},
+      {.path = "printing/NUpChoice",
+       .id = kNUpChoice,
+       .options = {{"OneUp", 1, "", "1"}, {"TwoUp", 2, "", "2"}, {"FourUp", 4, "", "4"}, {"SixUp", 6, "", "6"},
+                   {"NineUp", 9, "", "9"}, {"SixteenUp", 16, "", "16"}},
+       .subsBesideOne = true,
+       .meets = LibraryFeatureKind::Meets::kPagesPerSheet},
+      {"printing/NUpChoice/NUpBordersChoice", kNUpBordersChoice, OffOn("NoBorders", "PrintBorders"), false, false, true},
+      {"printing/NUpChoice/NUpPageOrderChoice", kNUpPageOrderChoice,
+       {{"RightThenDown", 0, ""}, {"DownThenRight", 1, ""}, {"LeftThenDown", 2, ""}, {"DownThenLeft", 3, ""}}, false, false,
+       true},
+  };
+}
+
+}  // namespace
+
+const std::vector<LibraryFeatureKind>& LibraryFeatureKinds() {
+  static const std::vector<LibraryFeatureKind> kinds = MakeKinds();
+  return kinds;
+}
+
+const LibraryFeatureKind* FindLibraryFeature(const std::string& path) {
+  for (const LibraryFeatureKind& k : LibraryFeatureKinds())
+    if (k.path == path) return &k;
+  return nullptr;
+}
+
+const LibraryOption* FindLibraryOption(const LibraryFeatureKind& kind, const std::string& text) {
+  for (const LibraryOption& o : kind.options)
+    if (o.text == text) return &o;
+  return nullptr;
+}
+
+}  // namespace qvtest
