@@ -140,16 +140,8 @@ class InstalledOptionsTest : public qvtest::ModuleSheetFixture {
     return out;
   }
   // DrvConvertDevMode(CDM_CONVERT) of the DEVMODE into the driver's defaults.
-  Bytes Convert(Bytes in) {
-    in.resize(std::max(in.size(), kDevModeSize), 0);
-    auto convert = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
-    std::u16string name(kPrinter);
-    Bytes out(kDevModeSize, 0);
-    LONG size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), nullptr, AsDevMode(out), &size, CDM_DRIVER_DEFAULT), TRUE);
-    size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT), TRUE);
-    return out;
+  Bytes Convert(const Bytes& in) {
+    return ConvertIntoDefaults(loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode"), kPrinter, in);
   }
   LONG Capability(WORD index, Bytes* dm = nullptr) {
     std::u16string name(kPrinter);

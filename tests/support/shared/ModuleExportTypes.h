@@ -106,4 +106,19 @@ inline bool QueryPrint(DevQueryPrintExProc query, HANDLE printer, Bytes dm, std:
   return ok == TRUE;
 }
 
+// DrvConvertDevMode of the DEVMODE into the driver's defaults for the
+// printer (CDM_DRIVER_DEFAULT, then CDM_CONVERT over it), as the spooler
+// converts an application's DEVMODE: the DEVMODE made; empty when either
+// call fails.
+inline Bytes ConvertIntoDefaults(ConvertDevModeProc convert, const char16_t* printer, Bytes in) {
+  in.resize(std::max(in.size(), kDevModeSize), 0);
+  std::u16string name(printer);
+  Bytes out(kDevModeSize, 0);
+  LONG size = static_cast<LONG>(kDevModeSize);
+  if (convert(name.data(), nullptr, AsDevMode(out), &size, CDM_DRIVER_DEFAULT) != TRUE) return {};
+  size = static_cast<LONG>(kDevModeSize);
+  if (convert(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT) != TRUE) return {};
+  return out;
+}
+
 }  // namespace qvtest::exports
