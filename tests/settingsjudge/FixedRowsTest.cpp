@@ -264,7 +264,7 @@ const FixedRow kRows[] = {
     {"custom-size-outside-the-extents", "app papersize=256 paperwidth=9000 paperlength=2500; app papersize=256 paperwidth=10 paperlength=10", {}},
     {"letter-sized-custom-size-and-the-extents", "app papersize=256 paperwidth=2159 paperlength=2794", {}},
     {"landscape-custom-size-and-the-extents", "app orientation=2; app papersize=256 paperwidth=2159 paperlength=2794",
-     {"extents-turned"}},
+     {}},
     {"conversion-of-an-earlier-version-into-short-buffers", "app via=convert-short version=0x00000300", {}},
     {"custom-size-within-the-extents-printed", "app papersize=256 paperwidth=1500 paperlength=2500; print", {}},
     // The configuration library's features where the user meets them: the

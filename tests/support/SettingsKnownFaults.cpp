@@ -20,13 +20,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "job" && Ends(f.subject, " media type") && f.after.count("forms") != 0 && Has(f.detail, "\"Auto Select\"");
        }},
-      // For a landscape DEVMODE, DC_MINEXTENT and DC_MAXEXTENT give the
-      // length where the width belongs (the greatest custom size 3556 wide
-      // and 2159 long), while dmPaperWidth and dmPaperLength, and what
-      // DrvDocumentProperties keeps of them, are the paper's whatever the
-      // orientation: width up to 2159, length up to 3556.
-      {"extents-turned", "the custom-size extents give the length as the width",
-       [](const SettingsFinding& f) { return f.kind == "custom-size" && f.subject == "outside the extents"; }},
       // The configuration library's output bin "Left" is kept in the
       // printer's settings and printed (OUTBIN=LOWER), and the Destination
       // page opened on the printer's DEVMODE shows the top bin.
