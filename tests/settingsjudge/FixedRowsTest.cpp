@@ -251,8 +251,7 @@ const FixedRow kRows[] = {
      "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {}},
     {"mailbox-printed-after-the-accessory-is-taken-away",
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
-    {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print",
-     {"type-kept-under-forms"}},
+    {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print", {}},
     // A paper named by its form name alone, as NT applications choose
     // papers: one the printer offers prints on it, one it does not is
     // refused.

@@ -13,13 +13,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
   // A fault the judge finds is marked here, with its cause as far as it is
   // known, until its mend is in.
   return {
-      // A media type set on the Paper page, then forms assigned to trays:
-      // the page shows "Auto Select", the settings and the job keep the
-      // type.
-      {"type-kept-under-forms", "a media type the Paper page no longer shows is kept and printed",
-       [](const SettingsFinding& f) {
-         return f.kind == "job" && Ends(f.subject, " media type") && f.after.count("forms") != 0 && Has(f.detail, "\"Auto Select\"");
-       }},
       // The configuration library's output bin "Left" is kept in the
       // printer's settings and printed (OUTBIN=LOWER), and the Destination
       // page opened on the printer's DEVMODE shows the top bin.
