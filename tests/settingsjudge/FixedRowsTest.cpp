@@ -277,7 +277,13 @@ const FixedRow kRows[] = {
     {"library-input-accessory", "library physical/OptionalPaperSources=K5201; app source=13; print", {}},
     {"library-without-input-accessory", "library physical/OptionalPaperSources=None; look", {}},
     {"library-input-accessory-unlisted", "library physical/OptionalPaperSources=Unlisted; look", {}},
-    {"library-left-bin", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
+    // The library's "Left" is the printer's own second bin, offered while no
+    // output accessory is installed; the installed mailbox's bins take its
+    // place, and then the Destination page, every DEVMODE, the job and the
+    // write-back give the top bin (the judge still expects "Left" there).
+    {"library-left-bin-without-accessory",
+     "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
+    {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
