@@ -222,12 +222,14 @@ SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
   stop_ = false;
   step_ = -1;
   SettingsSequence resolved = sequence;
-  if (!world_.Start(sequence.codec, sequence.library, &verdict.error)) {
+  if (!world_.Start(sequence.codec, sequence.library, &verdict.error, FromUtf8(sequence.printer)) ||
+      (!sequence.other.empty() && !world_.AddPrinter(FromUtf8(sequence.other), &verdict.error))) {
     world_.Stop();
     verdict.resolved = resolved.Text();
     return verdict;
   }
   CheckHandedOut();
+  if (!stop_ && !sequence.other.empty()) ConfigureOther(resolved.otherConfig);
   if (!stop_ && !sequence.library.empty()) CheckLibrary(sequence);
   for (size_t i = 0; i < resolved.steps.size() && !stop_ && failure_.empty(); ++i) {
     step_ = static_cast<int>(i);
@@ -263,18 +265,174 @@ void SettingsJudge::Step(SettingsStep& step) {
   } else if (step.verb == "reload") {
     std::string why;
     if (!world_.Reload(&why)) failure_ = why;
+  } else if (step.verb == "hand") {
+    Hand();
+  } else if (step.verb == "upgrade") {
+    Upgrade(step);
   }
+}
+
+void SettingsJudge::Upgrade(SettingsStep& step) {
+  const std::string from = step.Get("from");
+  const bool portable = step.Get("groups") == "portable";
+  // What the driver makes of the application's DEVMODE and of the
+  // printer's before the upgrade, and what it offers.
+  const SettingsBytes raw = Current();
+  SettingsBytes appBefore, printerBefore, given = raw;
+  if (world_.DocumentProperties(&appBefore, &given, DM_IN_BUFFER | DM_COPY) != 1 ||
+      world_.DocumentProperties(&printerBefore, nullptr, DM_COPY) != 1)
+    return;  // refused: a finding of other steps
+  SettingsBytes forOffers = printerBefore;
+  const SettingsOffers before = OffersFor(world_, &forOffers);
+  CheckHandedOut();
+  if (stop_) return;
+  // The state the earlier driver left: the printer's DEVMODE with its
+  // settings in the earlier layout, the stored groups in the portable form
+  // (the application keeps the DEVMODE it has, in the earlier layout too
+  // when the printer's is).
+  SettingsBytes app = raw;
+  if (from == "framing" || from == "lzw") {
+    const SettingsBytes earlier = world_.InEarlierForm(world_.PrinterDevMode(), from == "lzw");
+    if (!earlier.empty()) world_.StorePrinterDevMode(earlier);
+    const SettingsBytes earlierApp = world_.InEarlierForm(raw, from == "lzw");
+    if (!earlierApp.empty()) app = earlierApp;
+    world_.TakeHandedOut();
+  }
+  if (portable) world_.StoreGroupsInPortableForm();
+  after_.insert("upgrade");
+  const BOOL answer = world_.UpgradePrinter();
+  std::string why;
+  if (!world_.Reload(&why)) {
+    failure_ = why;
+    return;
+  }
+  checked_.clear();
+  // The printer keeps the DEVMODE it had, so the upgrade succeeds, and
+  // nothing the earlier driver kept is lost: the printer's DEVMODE, the
+  // application's taken now and the capabilities are what they were.
+  if (answer != TRUE)
+    Add({"upgrade", "DrvUpgradePrinter", 0, "DrvUpgradePrinter answers FALSE over the printer's own DEVMODE"});
+  SettingsBytes printerAfter, appAfter, appGiven = app;
+  if (world_.DocumentProperties(&printerAfter, nullptr, DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties gives no printer's DEVMODE after the upgrade"});
+    return;
+  }
+  if (printerAfter != printerBefore)
+    Add({"upgrade", "printer " + PublicFieldName(FirstDifferenceAt(printerBefore, printerAfter)), 0,
+         "the printer's DEVMODE after the upgrade" + std::string(from.empty() ? "" : " from the " + from + " layout") +
+             (portable ? " and the portable groups" : "") + " differs at " + FirstDifference(printerBefore, printerAfter)});
+  if (world_.DocumentProperties(&appAfter, &appGiven, DM_IN_BUFFER | DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE after the upgrade"});
+    return;
+  }
+  if (appAfter != appBefore)
+    Add({"upgrade", "application " + PublicFieldName(FirstDifferenceAt(appBefore, appAfter)), 0,
+         "the application's DEVMODE" + std::string(from.empty() ? "" : " in the " + from + " layout") +
+             " taken after the upgrade differs from what it was before at " + FirstDifference(appBefore, appAfter)});
+  SettingsBytes forOffersAfter = printerAfter;
+  const SettingsOffers offers = OffersFor(world_, &forOffersAfter);
+  if (offers.bins != before.bins || offers.papers != before.papers || offers.duplex != before.duplex ||
+      offers.collate != before.collate || offers.resolutions != before.resolutions)
+    Add({"upgrade", "capabilities", 0,
+         "after the upgrade the capabilities offer " + OfferedText(offers, "dmDefaultSource") + ", " +
+             OfferedText(offers, "dmDuplex") + ", " + OfferedText(offers, "dmCollate") + "; before " +
+             OfferedText(before, "dmDefaultSource") + ", " + OfferedText(before, "dmDuplex") + ", " +
+             OfferedText(before, "dmCollate")});
+  // The application goes on with the DEVMODE it kept.
+  current_ = app;
+}
+
+void SettingsJudge::ConfigureOther(std::vector<std::string>& config) {
+  // The second printer's installed options, set on its Configure page as
+  // an administrator sets them, one control a sheet ended with OK.
+  world_.Use(1);
+  for (std::string& word : config) {
+    const size_t eq = word.find('=');
+    const SettingsControl* sc = FindSettingsControl(word.substr(0, eq));
+    if (eq == std::string::npos || sc == nullptr || !sc->device) {
+      failure_ = "no such control of the device sheet: " + word;
+      break;
+    }
+    const std::string value = word.substr(eq + 1);
+    const SheetControl& c = sc->control;
+    Trip trip;
+    trip.enabled = true;
+    std::vector<Action> act = ChangeTo(*sc, value, &trip);
+    act.insert(act.end(), c.then.begin(), c.then.end());
+    world_.DeviceSheet({{static_cast<UINT>(c.page), ScriptOnControl(c, act, c.closeWith, true)}}, true);
+    if (!trip.chosen.empty()) word += "(" + ToUtf8(trip.chosen) + ")";
+    CheckHandedOut();
+    if (stop_) break;
+  }
+  world_.Use(0);
+}
+
+void SettingsJudge::Hand() {
+  if (world_.PrinterCount() < 2) return;
+  const SettingsBytes raw = Current();
+  after_.insert("handed");
+  world_.Use(1);
+  // The second printer takes what it can do of the application's DEVMODE
+  // and DevQueryPrintEx refuses, with the choice's reason, what it drops
+  // (TakenNow); its sheets show and its job prints what it takes.
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  Print({kLanguages[static_cast<size_t>(std::max(step_, 0)) % 3]});
+  if (!stop_) {
+    SettingsBytes viaDocument, viaConversion, given = raw;
+    if (world_.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY) != 1) {
+      Add({"refused", "DrvDocumentProperties", 0, "the second printer's DrvDocumentProperties refuses the application's DEVMODE"});
+    } else if (!world_.Convert(raw, &viaConversion)) {
+      Add({"refused", "DrvConvertDevMode", 0, "the second printer's DrvConvertDevMode refuses the application's DEVMODE"});
+    } else if (viaDocument != viaConversion) {
+      Add({"paths-disagree", PublicFieldName(FirstDifferenceAt(viaDocument, viaConversion)), 0,
+           "the application's DEVMODE handed to the second printer: DrvDocumentProperties and DrvConvertDevMode differ at " +
+               FirstDifference(viaDocument, viaConversion)});
+    } else {
+      // What the second printer offers of the application's choices is
+      // kept (unless its sheets take it back as the DEVMODE did).
+      SettingsBytes asked = raw;
+      const SettingsOffers offers = OffersFor(world_, &asked);
+      const std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &asked);
+      const std::vector<std::u16string> binNames = world_.Names(DC_BINNAMES, 24, &asked);
+      world_.TakeHandedOut();
+      const std::vector<PublicChoice> taken = ChoicesOf(viaDocument);
+      for (const PublicChoice& c : ChoicesOf(raw)) {
+        if (!IsOffered(offers, c)) continue;
+        const auto kept = std::find_if(taken.begin(), taken.end(), [&](const PublicChoice& t) { return t.field == c.field; });
+        if (kept == taken.end() && c.field == "dmCollate" && c.value == DMCOLLATE_FALSE) continue;
+        if (kept != taken.end() && kept->value == c.value && kept->second == c.second) continue;
+        std::u16string name;
+        const std::vector<int>& list = c.field == "dmPaperSize" ? offers.papers : offers.bins;
+        const std::vector<std::u16string>& names = c.field == "dmPaperSize" ? paperNames : binNames;
+        const auto at = std::find(list.begin(), list.end(), c.value);
+        if (at != list.end() && static_cast<size_t>(at - list.begin()) < names.size())
+          name = names[static_cast<size_t>(at - list.begin())];
+        if (SheetsTakeBack(viaDocument, c, name)) continue;
+        Add({"handed-dropped", c.field, c.value,
+             "the application's DEVMODE asks for " + ChoiceText(c) + ", which the second printer offers (" +
+                 OfferedText(offers, c.field) + "), and its DrvDocumentProperties hands out " +
+                 (kept == taken.end() ? std::string("no such choice") : std::to_string(kept->value))});
+        break;
+      }
+    }
+  }
+  CheckHandedOut();
+  world_.Use(0);
 }
 
 void SettingsJudge::CheckHandedOut() {
   std::vector<HandedOut> handedOut = world_.TakeHandedOut();
+  const int active = world_.active();
   for (const HandedOut& h : handedOut) {
     if (!checked_.insert(h.bytes).second) continue;
     std::vector<SettingsFinding> found;
     CheckValid(h, &found);
     const bool valid = std::none_of(found.begin(), found.end(), [](const SettingsFinding& f) { return f.kind == "invalid"; });
+    // Checked by the printer it was handed out for.
+    world_.Use(world_.IndexOf(h.printer));
     CheckFixedPoint(world_, h, &found);
     if (valid) CheckOffersAgree(world_, h, &found);
+    world_.Use(active);
     world_.TakeHandedOut();  // the checks' own conversions
     for (SettingsFinding& f : found) Add(std::move(f));
     if (stop_) return;
@@ -1171,7 +1329,7 @@ void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
 
 void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
   std::unique_ptr<MPersistentObject> settings = world_.JobSettings(nullptr);
-  std::unique_ptr<MPersistentObject> preferences = StoredObject(SettingsWorld::kPrinter, u"366");
+  std::unique_ptr<MPersistentObject> preferences = StoredObject(world_.Name().c_str(), u"366");
   if (settings == nullptr) {
     Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
     return;

@@ -67,6 +67,17 @@ class SettingsJudge {
   // one within them prints, one outside is neither kept nor printed.
   void CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers);
   void Sheet(SettingsStep& step, bool device);
+  // The second printer's Configure page changed as the sequence says.
+  void ConfigureOther(std::vector<std::string>& config);
+  // The application's DEVMODE handed to the second printer: taken there by
+  // DrvDocumentProperties and DrvConvertDevMode, which agree, keeping what
+  // that printer offers of its choices and dropping the rest, which
+  // DevQueryPrintEx refuses with the dropped choice's reason; the sheets
+  // opened there show what it takes and a job prints it.
+  void Hand();
+  // A driver upgrade over state in the earlier driver's forms, then the
+  // application's DEVMODE used (see SettingsSequence.h).
+  void Upgrade(SettingsStep& step);
   void Store(SettingsStep& step);
   // A job printed with the application's DEVMODE in the languages given
   // (all three when empty).
