@@ -251,9 +251,12 @@ const FixedRow kRows[] = {
      "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {}},
     {"mailbox-printed-after-the-accessory-is-taken-away",
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
-    // A booklet in the driver's own settings, one page a sheet: printed
-    // turned and two-sided, shown "Off" on the Finishing page.
-    {"private-booklet-printed-not-shown", "private 279=2; print", {"private-booklet-printed-not-shown"}},
+    // A booklet in the settings without two-sided printing (the driver's
+    // own settings, the configuration library): printed turned and
+    // two-sided, shown "Off" on the Finishing page.
+    {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
+    {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
+     {"booklet-without-duplex-printed-not-shown"}},
     {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print",
      {"type-kept-under-forms"}},
     // A paper named by its form name alone, as NT applications choose
@@ -289,8 +292,8 @@ const FixedRow kRows[] = {
     // than dmDeviceName holds, through every step that names the printer.
     {"printer-of-a-cyrillic-name", "printer \"Принтер у входа\"; app copies=2; look; print", {}},
     {"printer-name-longer-than-the-device-name",
-     "printer \"Imprimante de l’accueil, deuxième étage nord\"; doc basics.copies 3 ok; reload; print", {}},
-    {"printer-name-of-32-characters", "printer \"Laser printer on floor two, A-32\"; app copies=2; reload; look", {}},
+     "printer \"Imprimante de l’accueil — deuxième étage nord\"; doc basics.copies 3 ok; reload; print", {}},
+    {"printer-name-of-32-characters", "printer \"Laser printer on floor two A--32\"; app copies=2; reload; look", {}},
     // The application's DEVMODE handed to a second printer with other
     // installed options: what it cannot do is dropped and refused with the
     // choice's reason, the rest kept, shown and printed.
@@ -306,6 +309,22 @@ const FixedRow kRows[] = {
     // portable form; nothing of the printer's or the application's is lost.
     {"upgrade-from-the-framing-layout", "codec 1; doc finishing.staple on ok; upgrade from=framing groups=portable; print", {}},
     {"upgrade-from-the-lzw-layout", "doc effects.watermarks #3 ok; upgrade from=lzw groups=portable; look", {}},
+    // The library's paper, tray, watermark, printing on another paper and
+    // installed options on the pages that show them, and in the job; a
+    // library changed (or installed) after the set-up, the printer set up
+    // again.
+    {"library-paper-and-tray", "library printing/PaperSize=LEGAL; library printing/InputBin=Tray3; print", {}},
+    {"library-watermark", "library printing/Watermarks=Confidential; print", {}},
+    {"library-print-on-another-paper",
+     "library printing/FitToOtherSizeChoice=FitToOtherSize; library printing/FitToOtherSizeChoice/TargetSizeChoice=A4", {}},
+    {"library-installed-options-on-the-configure-page",
+     "library physical/DuplexUnit=NotInstalled; library physical/PrinterHardDisk=Installed; "
+     "library physical/JobRetention=Enabled; library physical/DeviceIsPlurex=NotInstalled", {}},
+    {"library-of-a-printer-of-a-long-name",
+     "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
+     "library printing/Copies=25", {}},
+    {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
+    {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

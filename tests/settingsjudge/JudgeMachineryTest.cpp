@@ -37,7 +37,8 @@ TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
       "doc finishing.quick-set-name \"Карта 1\" ok; doc watermark.new 名片 ok; app \"formname=No Such Form\"",
       "doc paper.custom-name \"say \\\"hi\\\"; and \\\\ bye\" ok",
       "codec 1; printer \"Принтер у входа\"; other \"Back Office\" configure.plurex=off configure.input-accessory=#2; "
-      "library printing/Copies=3; app duplex=2; hand; upgrade from=lzw groups=portable",
+      "library printing/Copies=3; app duplex=2; hand; upgrade from=lzw groups=portable; "
+      "relibrary printing/MediaType=LABELS locked",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -108,7 +109,7 @@ TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
   EXPECT_GT(named, 30) << "printers of other names are drawn";
   EXPECT_GT(others, 30) << "second printers are drawn";
   EXPECT_EQ(verbs, (std::set<std::string>{"new", "app", "private", "doc", "device", "store", "print", "look", "reload",
-                                          "hand", "upgrade"}));
+                                          "hand", "upgrade", "relibrary"}));
 }
 
 // ---- The damage ----

@@ -141,7 +141,8 @@ std::vector<LibraryFeature> Library(JudgeRandom& r) {
 
 // Printers' names as administrators give them: other scripts, signs
 // beyond the basic plane, and names longer than dmDeviceName's 31
-// characters (one exactly that long, one a character longer).
+// characters (one exactly that long, one a character longer). The spooler
+// takes no comma, backslash or exclamation mark in a printer's name.
 const std::vector<std::string>& PrinterNames() {
   static const std::vector<std::string> names = {
       "Принтер у входа",
@@ -149,10 +150,10 @@ const std::vector<std::string>& PrinterNames() {
       "Impresora de recepción",
       "Εκτυπωτής γραφείου",
       "Drucker 🖨 Empfang",
-      "Imprimante de l’accueil, deuxième étage nord",
-      "Drucker im Büro der Geschäftsführung, 3. OG",
-      "Laser printer on floor two, A31",
-      "Laser printer on floor two, A-32",
+      "Imprimante de l’accueil — deuxième étage nord",
+      "Drucker im Büro der Geschäftsführung (3. OG)",
+      "Laser printer on floor two A-31",
+      "Laser printer on floor two A--32",
   };
   return names;
 }
@@ -204,22 +205,29 @@ SettingsSequence GenerateSettingsSequence(uint64_t seed) {
       s.steps.push_back({"hand", {}});
     } else if (roll >= 100 - 10) {
       s.steps.push_back(UpgradeStep(r));
+    } else if (roll >= 100 - 12) {
+      // The library changed after the set-up: one feature, as at the set-up.
+      const std::vector<LibraryFeature> changed = Library(r);
+      if (changed.empty()) continue;
+      const LibraryFeature& f = changed.front();
+      s.steps.push_back({"relibrary", f.locked ? std::vector<std::string>{f.path + "=" + f.option, "locked"}
+                                               : std::vector<std::string>{f.path + "=" + f.option}});
     } else if (roll < 27) {
       s.steps.push_back(AppStep(r));
     } else if (roll < 48) {
       s.steps.push_back(SheetStep(r, false));
     } else if (roll < 59) {
       s.steps.push_back(SheetStep(r, true));
-    } else if (roll < 66) {
+    } else if (roll < 65) {
       s.steps.push_back({"store", {r.Pick(SettingsDamageKinds()), std::to_string(r.Below(100000))}});
-    } else if (roll < 71) {
+    } else if (roll < 70) {
       const int value = r.Pick(std::vector<int>{0, 1, 2, 3, -1, 100, 300, 600, 32767, r.Between(-5, 500)});
       s.steps.push_back({"private", {"#" + std::to_string(r.Below(200)) + "=" + std::to_string(value)}});
-    } else if (roll < 78) {
+    } else if (roll < 77) {
       s.steps.push_back({"print", {}});
-    } else if (roll < 85) {
+    } else if (roll < 83) {
       s.steps.push_back({"look", {}});
-    } else if (roll < 88) {
+    } else if (roll < 86) {
       s.steps.push_back({"new", {}});
     } else {
       s.steps.push_back({"reload", {}});

@@ -230,7 +230,8 @@ SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
   }
   CheckHandedOut();
   if (!stop_ && !sequence.other.empty()) ConfigureOther(resolved.otherConfig);
-  if (!stop_ && !sequence.library.empty()) CheckLibrary(sequence);
+  library_ = sequence.library;
+  if (!stop_ && !sequence.library.empty()) CheckLibrary(library_);
   for (size_t i = 0; i < resolved.steps.size() && !stop_ && failure_.empty(); ++i) {
     step_ = static_cast<int>(i);
     Step(resolved.steps[i]);
@@ -269,7 +270,37 @@ void SettingsJudge::Step(SettingsStep& step) {
     Hand();
   } else if (step.verb == "upgrade") {
     Upgrade(step);
+  } else if (step.verb == "relibrary") {
+    Relibrary(step);
   }
+}
+
+void SettingsJudge::Relibrary(SettingsStep& step) {
+  const size_t eq = step.words.empty() ? std::string::npos : step.words[0].find('=');
+  if (eq == std::string::npos) return;
+  const LibraryFeature changed{step.words[0].substr(0, eq), step.words[0].substr(eq + 1),
+                               step.words.size() > 1 && step.words[1] == "locked"};
+  // The administrator changes the library's tree (installs the library
+  // first where the printer had none), and the printer is set up again.
+  std::vector<LibraryFeature> library = library_;
+  library.erase(std::remove_if(library.begin(), library.end(), [&](const LibraryFeature& f) { return f.path == changed.path; }),
+                library.end());
+  library.push_back(changed);
+  if (!world_.ChangeLibrary(changed, library_.empty())) {
+    failure_ = "cannot change the library";
+    return;
+  }
+  library_ = library;
+  after_.insert("relibrary");
+  checked_.clear();
+  if (!world_.SetUpAgain()) {
+    Add({"refused", "DrvPrinterEvent", 0, "the printer's set-up after the library changed fails"});
+    return;
+  }
+  CheckHandedOut();
+  // Every feature of the library as it is now holds where the module keeps
+  // it and where the user meets it, and is written back.
+  if (!stop_) CheckLibrary(library_);
 }
 
 void SettingsJudge::Upgrade(SettingsStep& step) {
@@ -1286,10 +1317,36 @@ void SettingsJudge::CheckCapabilities(const SettingsBytes& taken) {
 
 // ---- The configuration library ----
 
-void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
+// Whether the library's features in `library` ask for the sub-feature
+// (its parent's option is the parent's value 1, or another where the
+// parent's subs go beside one), or it is no sub-feature.
+static bool LibraryAsks(const std::vector<LibraryFeature>& library, const LibraryFeatureKind& kind) {
+  if (!kind.sub) return true;
+  const std::string parent = kind.path.substr(0, kind.path.rfind('/'));
+  for (const LibraryFeature& p : library) {
+    const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
+    const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
+    if (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne) return true;
+  }
+  return false;
+}
+
+// The value of the library's option for a feature (fallback when the
+// library does not offer it or the handler does not list its text).
+static int LibraryValue(const std::vector<LibraryFeature>& library, const std::string& path, int fallback) {
+  for (const LibraryFeature& f : library) {
+    if (f.path != path) continue;
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    const LibraryOption* option = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr;
+    if (option != nullptr) return option->value;
+  }
+  return fallback;
+}
+
+void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& library) {
   using Meets = LibraryFeatureKind::Meets;
   bool any = false;
-  for (const LibraryFeature& f : sequence.library) {
+  for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
     any = any || (kind != nullptr && kind->meets != Meets::kNowhere);
   }
@@ -1303,12 +1360,21 @@ void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
     return;
   }
   const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
-  for (const LibraryFeature& f : sequence.library) {
+  // What the sheets' rules take back of the library's features as of any
+  // user's choices, by the rules' own reasons: a booklet needs two-sided
+  // printing (the duplex unit); several pages a sheet, a booklet, a scale
+  // and printing on another paper rule each other out.
+  const bool noDuplex = LibraryValue(library, "physical/DuplexUnit", 1) == 0;
+  const bool severalUp = LibraryValue(library, "printing/NUpChoice", 1) != 1;
+  const bool bookletAsked = LibraryValue(library, "printing/BookletPrintingChoice", 0) != 0;
+  const bool fitAsked = LibraryValue(library, "printing/FitToOtherSizeChoice", 0) != 0;
+  const bool scaled = LibraryValue(library, "printing/ScaleChoice", 100) != 100;
+  for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
-    if (kind == nullptr || kind->meets == Meets::kNowhere) continue;
+    if (kind == nullptr || kind->meets == Meets::kNowhere || !LibraryAsks(library, *kind)) continue;
     const LibraryOption* option = FindLibraryOption(*kind, f.option);
     // An option text the handler does not list (in other letter case too).
-    const std::string expected = option != nullptr ? option->shown : kind->unknownShown;
+    std::string expected = option != nullptr ? option->shown : kind->unknownShown;
     const std::string said = f.path + "=" + f.option;
     std::u16string shown;
     switch (kind->meets) {
@@ -1316,18 +1382,59 @@ void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
       case Meets::kInputAccessory: shown = look.inputAccessory; break;
       case Meets::kOutputBin: shown = look.bin; break;
       case Meets::kPagesPerSheet: shown = booklet ? u"" : look.pagesPerSheet; break;
+      case Meets::kControl: {
+        if (f.path == "printing/BookletPrintingChoice" && (noDuplex || fitAsked || scaled)) continue;
+        if (f.path.compare(0, 30, "printing/FitToOtherSizeChoice") == 0 && (severalUp || bookletAsked || scaled)) continue;
+        shown = LibraryControlShows(kind->control, printer);
+        break;
+      }
       case Meets::kNowhere: break;
     }
-    if (!expected.empty() && !shown.empty() && ToUtf8(Trimmed(shown)) != expected)
+    // Told apart by letters alone, as the printer's names are ("Card
+    // Stock" is the type "Cardstock").
+    auto letters = [](const std::string& t) {
+      std::string kept;
+      for (char c : t)
+        if (c != ' ' && c != '-') kept.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+      return kept;
+    };
+    const std::string text = letters(ToUtf8(Trimmed(shown))), want = letters(expected);
+    const bool same = kind->shownEnds ? text.size() >= want.size() &&
+                                            text.compare(text.size() - want.size(), want.size(), want) == 0 &&
+                                            (want != "OFF" || text == "OFF")
+                                      : text == want;
+    if (!expected.empty() && !shown.empty() && !same)
       Add({"config-unseen", f.path, kind->id, said + ": the sheet shows \"" + ToUtf8(shown) + "\", not \"" + expected + "\""});
     // A printer without the stapling accessory offers no stapling.
     if (kind->meets == Meets::kOutputAccessory && expected == "(None)" && staples)
       Add({"config-unseen", f.path + " staple", kind->id,
            said + ": the Configure page shows no output accessory, and DC_STAPLE is 1"});
   }
+  if (stop_) return;
+  // A job printed with the printer's DEVMODE prints what the sheets show
+  // (one language a sequence, in turn).
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  Print({kLanguages[library.size() % 3]});
 }
 
-void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
+std::u16string SettingsJudge::LibraryControlShows(const std::string& name, const SettingsBytes& printer) {
+  const SettingsControl* sc = FindSettingsControl(name);
+  if (sc == nullptr) return u"";
+  const SheetControl& c = sc->control;
+  std::u16string shown;
+  std::vector<Action> read = {Action::Inspect([&](HWND window) { shown = ShownValue(window, c); })};
+  std::map<UINT, std::vector<Action>> pages{{static_cast<UINT>(c.page), ScriptOnControl(c, read, IDCANCEL, false)}};
+  if (sc->device) {
+    world_.DeviceSheet(pages, false);
+  } else {
+    SettingsBytes in = printer, out;
+    world_.DocumentSheet(&in, pages, false, &out);
+  }
+  world_.TakeHandedOut();
+  return shown;
+}
+
+void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
   std::unique_ptr<MPersistentObject> settings = world_.JobSettings(nullptr);
   std::unique_ptr<MPersistentObject> preferences = StoredObject(world_.Name().c_str(), u"366");
   if (settings == nullptr) {
@@ -1337,14 +1444,14 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
   // The features that count: those of the table, a sub-feature only when
   // its parent asks for it.
   std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;
-  for (const LibraryFeature& f : sequence.library) {
+  for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
     const LibraryOption* option = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr;
     if (option == nullptr) continue;
     if (kind->sub) {
       const std::string parent = kind->path.substr(0, kind->path.rfind('/'));
       bool asked = false;
-      for (const LibraryFeature& p : sequence.library) {
+      for (const LibraryFeature& p : library) {
         const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
         const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
         asked = asked || (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne);
@@ -1379,11 +1486,11 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
     }
   }
   if (stop_) return;
-  CheckLibraryWhereMet(sequence);
+  CheckLibraryWhereMet(library);
   if (stop_ || offered.empty()) return;
   // The device sheet's OK from the printers folder writes the settings back
   // into the library's factory contexts.
-  world_.OfferFactoryContexts(sequence.library);
+  world_.OfferFactoryContexts(library);
   world_.DeviceSheet({}, true);
   const std::vector<std::string> exported = world_.LibraryExports();
   for (const auto& [kind, option] : offered) {

@@ -39,13 +39,16 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "job" && Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
                 Has(f.detail, "OUTBIN=LOWER");
        }},
-      // A booklet chosen in the driver's own settings of an application's
-      // DEVMODE, with one page a sheet: the Finishing page shows the
-      // booklet "Off" and the DEVMODE one-sided portrait, and the job prints
-      // the booklet, turned and two-sided.
-      {"private-booklet-printed-not-shown", "a booklet of the driver's own settings is printed but not shown",
+      // A booklet in the settings while two-sided printing is off (chosen
+      // in the driver's own settings of an application's DEVMODE, or by the
+      // configuration library, which sets no duplex with it): the Finishing
+      // page shows the booklet "Off" and the DEVMODE one-sided portrait, and
+      // the job prints the booklet, turned and two-sided.
+      {"booklet-without-duplex-printed-not-shown", "a booklet of the settings without duplex is printed but not shown",
        [](const SettingsFinding& f) {
-         if (f.kind != "job" || f.after.count("private") == 0) return false;
+         if (f.kind == "config-unseen")
+           return f.subject == "printing/BookletPrintingChoice" && Has(f.detail, "the sheet shows \"Off\"");
+         if (f.kind != "job" || (f.after.count("private") == 0 && f.step != -1)) return false;
          return (Ends(f.subject, " duplex") && Has(f.detail, "asks for duplex 0, the job's first side for 1")) ||
                 (Ends(f.subject, " orientation") && Has(f.detail, "is portrait, the job's orientation is 1, not 0"));
        }},

@@ -7,7 +7,7 @@ namespace qvtest {
 namespace {
 
 const std::set<std::string> kVerbs = {"new", "app", "private", "doc", "device", "store", "print", "look", "reload",
-                                     "hand", "upgrade"};
+                                     "hand", "upgrade", "relibrary"};
 
 // The steps of a text: split at semicolons outside quotes.
 std::vector<std::string> SplitSteps(const std::string& text) {

@@ -44,6 +44,11 @@
 //                               its stored groups in the portable form, as
 //                               the earlier driver left them; then
 //                               DrvUpgradePrinter and the module loaded again
+//   relibrary PATH=OPTION [locked]
+//                               the configuration library's feature changed
+//                               after the set-up (the library installed
+//                               first where there was none), and the printer
+//                               set up again
 #pragma once
 
 #include <string>

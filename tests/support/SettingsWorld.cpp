@@ -459,6 +459,26 @@ PrintedJob SettingsWorld::Print(const SettingsBytes& dm, const std::string& lang
   return job;
 }
 
+bool SettingsWorld::ChangeLibrary(const LibraryFeature& feature, bool install) {
+  if (install) {
+    if (InstallFakeConfigLibrary(kSampleDriverDirectory) == nullptr) return false;
+    // A library lists features in both contexts.
+    if (feature.path.compare(0, 9, "physical/") != 0) SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+    if (feature.path.compare(0, 9, "printing/") != 0) SetDMCFeature(u"printing/Copies", u"1");
+  }
+  std::map<std::u16string, std::u16string> attributes;
+  if (feature.locked) attributes[u"lock"] = u"TRUE";
+  SetDMCFeature(Wide(feature.path), Wide(feature.option), attributes);
+  return true;
+}
+
+bool SettingsWorld::SetUpAgain() {
+  std::u16string setUp(name_);
+  if (Entry<PrinterEventProc>("DrvPrinterEvent")(setUp.data(), 3, 0, 0) != TRUE) return false;
+  Record("printer after set-up", PrinterDevMode());
+  return true;
+}
+
 SettingsBytes SettingsWorld::InEarlierForm(const SettingsBytes& dm, bool lzw) {
   JobViewScope scope;
   JobView view(printer_, name_);

@@ -150,6 +150,13 @@ class SettingsWorld {
   // "pclxl", "postscript").
   PrintedJob Print(const SettingsBytes& dm, const std::string& language);
 
+  // ---- The configuration library changed after the set-up ----
+  // The feature set in the library's tree; install puts the library into
+  // the driver's directory first, with the contexts a library lists.
+  bool ChangeLibrary(const LibraryFeature& feature, bool install);
+  // The spooler's printer event that sets the printer up, run again.
+  bool SetUpAgain();
+
   // ---- A driver upgrade over what an earlier driver left ----
   // dm with its settings in the earlier driver's layout: written through
   // the persisted-object framing whatever the codec, zlib-compressed or
