@@ -323,6 +323,12 @@ const FixedRow kRows[] = {
     {"library-of-a-printer-of-a-long-name",
      "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
      "library printing/Copies=25", {}},
+    // Job retention, which no page shows, in the job's PJL; a quick copy
+    // without a hard disk, which the sheets' rule takes back, is held.
+    {"library-proof-and-hold", "library printing/JobRetentionModeChoice=ProofNHold", {}},
+    {"library-quick-copy-without-disk",
+     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
+     {"retention-without-disk-printed"}},
     {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
     {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.

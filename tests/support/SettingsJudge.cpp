@@ -967,9 +967,18 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
   int duplex = 0;
   if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_VERTICAL) duplex = landscape ? 1 : 2;
   if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_HORIZONTAL) duplex = landscape ? 2 : 1;
+  // A booklet the sheets do not show, in the settings the job's print path
+  // works with, named in the finding for a person (and the known faults).
+  auto bookletHeld = [&]() -> std::string {
+    SettingsBytes held = dm;
+    std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&held);
+    const int32_t value = settings != nullptr ? GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) : 0;
+    return value != 0 ? " (the settings hold booklet " + std::to_string(value) + ")" : "";
+  };
   if (sheetIsPage && first.duplex != duplex)
     found("duplex", first.duplex,
-          "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex));
+          "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex) +
+              bookletHeld());
   if (!sheetIsPage && booklet && first.duplex == 0)
     found("booklet", 0, "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and the job prints one-sided");
   // A one-page document is one side; printed two-sided (in reverse order,
@@ -986,7 +995,8 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
     if (first.orientation != orientation)
       found("orientation", first.orientation,
             "the DEVMODE is " + std::string(landscape ? "landscape" : "portrait") + (look.rotated ? " turned over" : "") +
-                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation));
+                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation) +
+                bookletHeld());
   }
 
   // The paper: by name (PJL, PCL 5e, PCL XL) or by size (PostScript,
@@ -1369,6 +1379,11 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
   const bool bookletAsked = LibraryValue(library, "printing/BookletPrintingChoice", 0) != 0;
   const bool fitAsked = LibraryValue(library, "printing/FitToOtherSizeChoice", 0) != 0;
   const bool scaled = LibraryValue(library, "printing/ScaleChoice", 100) != 100;
+  // One job, printed when a feature is read in it (one language a
+  // sequence, in turn).
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  const char* language = kLanguages[library.size() % 3];
+  std::unique_ptr<SettingsJob> job;
   for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
     if (kind == nullptr || kind->meets == Meets::kNowhere || !LibraryAsks(library, *kind)) continue;
@@ -1388,6 +1403,20 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
         shown = LibraryControlShows(kind->control, printer);
         break;
       }
+      case Meets::kJobPjl: {
+        if (job == nullptr) {
+          const PrintedJob printed = world_.Print(printer, language);
+          job = std::make_unique<SettingsJob>(SettingsJob::Read(language, printed.bytes));
+          world_.TakeHandedOut();
+        }
+        shown = FromUtf8(job->Pjl(kind->control));
+        // Quick copies and stored jobs need the printer's hard disk (the
+        // sheets' rule takes them back without one).
+        if (f.path == "printing/JobRetentionModeChoice" && option != nullptr && (option->value == 1 || option->value == 3) &&
+            LibraryControlShows("configure.hard-disk", printer) == u"0")
+          expected = "OFF";
+        break;
+      }
       case Meets::kNowhere: break;
     }
     // Told apart by letters alone, as the printer's names are ("Card
@@ -1404,17 +1433,17 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
                                             (want != "OFF" || text == "OFF")
                                       : text == want;
     if (!expected.empty() && !shown.empty() && !same)
-      Add({"config-unseen", f.path, kind->id, said + ": the sheet shows \"" + ToUtf8(shown) + "\", not \"" + expected + "\""});
+      Add({"config-unseen", f.path, kind->id,
+           said + (kind->meets == Meets::kJobPjl ? ": the job's PJL says " + kind->control + "=" : ": the sheet shows ") + "\"" +
+               ToUtf8(shown) + "\", not \"" + expected + "\""});
     // A printer without the stapling accessory offers no stapling.
     if (kind->meets == Meets::kOutputAccessory && expected == "(None)" && staples)
       Add({"config-unseen", f.path + " staple", kind->id,
            said + ": the Configure page shows no output accessory, and DC_STAPLE is 1"});
   }
   if (stop_) return;
-  // A job printed with the printer's DEVMODE prints what the sheets show
-  // (one language a sequence, in turn).
-  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
-  Print({kLanguages[library.size() % 3]});
+  // A job printed with the printer's DEVMODE prints what the sheets show.
+  Print({language});
 }
 
 std::u16string SettingsJudge::LibraryControlShows(const std::string& name, const SettingsBytes& printer) {

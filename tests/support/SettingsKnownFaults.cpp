@@ -42,15 +42,22 @@ std::vector<SettingsKnownFault> MakeFaults() {
       // A booklet in the settings while two-sided printing is off (chosen
       // in the driver's own settings of an application's DEVMODE, or by the
       // configuration library, which sets no duplex with it): the Finishing
-      // page shows the booklet "Off" and the DEVMODE one-sided portrait, and
-      // the job prints the booklet, turned and two-sided.
+      // page shows the booklet "Off" and the DEVMODE one-sided, and the job
+      // prints the booklet, turned and two-sided.
       {"booklet-without-duplex-printed-not-shown", "a booklet of the settings without duplex is printed but not shown",
        [](const SettingsFinding& f) {
          if (f.kind == "config-unseen")
            return f.subject == "printing/BookletPrintingChoice" && Has(f.detail, "the sheet shows \"Off\"");
-         if (f.kind != "job" || (f.after.count("private") == 0 && f.step != -1)) return false;
-         return (Ends(f.subject, " duplex") && Has(f.detail, "asks for duplex 0, the job's first side for 1")) ||
-                (Ends(f.subject, " orientation") && Has(f.detail, "is portrait, the job's orientation is 1, not 0"));
+         return f.kind == "job" && (Ends(f.subject, " duplex") || Ends(f.subject, " orientation")) &&
+                Has(f.detail, "(the settings hold booklet ");
+       }},
+      // The library's quick copy or stored job on a printer without a hard
+      // disk (the sheets' rule takes either back to no retention): the job
+      // asks the printer to hold it all the same.
+      {"retention-without-disk-printed", "a quick copy or stored job without a hard disk is held by the job",
+       [](const SettingsFinding& f) {
+         return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
+                Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
        }},
   };
 }

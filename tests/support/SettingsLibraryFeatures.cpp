@@ -62,6 +62,15 @@ std::vector<LibraryFeatureKind> MakeKinds() {
         booklet.shownEnds = true;
         return booklet;
       }(),
+      // Job retention, which no page shows: the job's PJL HOLD.
+      [] {
+        LibraryFeatureKind retention =
+            Shown({"printing/JobRetentionModeChoice", kJobRetentionModeChoice,
+                   {{"OFF", 0, ""}, {"QuickCopy", 1, ""}, {"ProofNHold", 2, ""}, {"StoreJob", 3, ""}, {"PrivatePrint", 4, ""}}},
+                  "HOLD", {"OFF", "ON", "PROOF", "STORE", "ON"});
+        retention.meets = LibraryFeatureKind::Meets::kJobPjl;
+        return retention;
+      }(),
       Shown({"printing/Watermarks", kWatermarkBuiltIn, {{"None", 0, ""}, {"Confidential", 1, ""}, {"Draft", 2, ""}}},
             "effects.watermarks", {"(none)", "Confidential", "Draft"}),
       {"printing/TextAsBlack", kTextAsBlack, OffOn("FALSE", "TRUE")},

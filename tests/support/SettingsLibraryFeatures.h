@@ -39,7 +39,10 @@ struct LibraryFeatureKind {
   // kControl: the control of the sheets named `control` (a name of
   // support/SettingsControls.h), read on the sheet opened on the printer's
   // DEVMODE; a check box shows "1" or "0".
-  enum class Meets { kNowhere, kOutputAccessory, kInputAccessory, kOutputBin, kPagesPerSheet, kControl } meets = Meets::kNowhere;
+  // kJobPjl: the job printed with the printer's DEVMODE, its PJL variable
+  // named `control` (what no page shows).
+  enum class Meets { kNowhere, kOutputAccessory, kInputAccessory, kOutputBin, kPagesPerSheet, kControl, kJobPjl } meets =
+      Meets::kNowhere;
   // What the handler makes of an option text it does not list (another
   // text, or a known one in other letter case): the shown text then, empty
   // when the control keeps what it showed.
