@@ -257,6 +257,12 @@ const FixedRow kRows[] = {
      "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {}},
     {"mailbox-printed-after-the-accessory-is-taken-away",
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
+    // A booklet in the settings without two-sided printing (the driver's
+    // own settings, the configuration library): printed turned and
+    // two-sided, shown "Off" on the Finishing page.
+    {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
+    {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
+     {"booklet-without-duplex-printed-not-shown"}},
     {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print", {}},
     // A paper named by its form name alone, as NT applications choose
     // papers: one the printer offers prints on it, one it does not is
@@ -293,6 +299,49 @@ const FixedRow kRows[] = {
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
+    // Printers' names of other scripts, beyond the basic plane and longer
+    // than dmDeviceName holds, through every step that names the printer.
+    {"printer-of-a-cyrillic-name", "printer \"Принтер у входа\"; app copies=2; look; print", {}},
+    {"printer-name-longer-than-the-device-name",
+     "printer \"Imprimante de l’accueil — deuxième étage nord\"; doc basics.copies 3 ok; reload; print", {}},
+    {"printer-name-of-32-characters", "printer \"Laser printer on floor two A--32\"; app copies=2; reload; look", {}},
+    // The application's DEVMODE handed to a second printer with other
+    // installed options: what it cannot do is dropped and refused with the
+    // choice's reason, the rest kept, shown and printed.
+    {"handed-to-a-printer-without-duplex-unit-and-plurex",
+     "other \"Back Office\" configure.duplex-unit=off configure.plurex=off; app duplex=2 collate=1 copies=2; hand", {}},
+    {"handed-to-a-printer-without-the-accessories",
+     "other \"Back Office\" configure.input-accessory=#0 configure.output-accessory=#0; "
+     "device configure.input-accessory #1 ok; app source=13; doc finishing.staple on ok; hand", {}},
+    {"handed-booklet-between-printers-of-other-scripts",
+     "printer \"Drucker 🖨 Empfang\"; other 前台打印机 configure.duplex-unit=off; doc finishing.booklet #1 ok; hand; look", {}},
+    // A driver upgrade over what the earlier driver stored: the printer's
+    // DEVMODE in the framing's layout (zlib or LZW), the groups in the
+    // portable form; nothing of the printer's or the application's is lost.
+    {"upgrade-from-the-framing-layout", "codec 1; doc finishing.staple on ok; upgrade from=framing groups=portable; print", {}},
+    {"upgrade-from-the-lzw-layout", "doc effects.watermarks #3 ok; upgrade from=lzw groups=portable; look", {}},
+    // The library's paper, tray, watermark, printing on another paper and
+    // installed options on the pages that show them, and in the job; a
+    // library changed (or installed) after the set-up, the printer set up
+    // again.
+    {"library-paper-and-tray", "library printing/PaperSize=LEGAL; library printing/InputBin=Tray3; print", {}},
+    {"library-watermark", "library printing/Watermarks=Confidential; print", {}},
+    {"library-print-on-another-paper",
+     "library printing/FitToOtherSizeChoice=FitToOtherSize; library printing/FitToOtherSizeChoice/TargetSizeChoice=A4", {}},
+    {"library-installed-options-on-the-configure-page",
+     "library physical/DuplexUnit=NotInstalled; library physical/PrinterHardDisk=Installed; "
+     "library physical/JobRetention=Enabled; library physical/DeviceIsPlurex=NotInstalled", {}},
+    {"library-of-a-printer-of-a-long-name",
+     "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
+     "library printing/Copies=25", {}},
+    // Job retention, which no page shows, in the job's PJL; a quick copy
+    // without a hard disk, which the sheets' rule takes back, is held.
+    {"library-proof-and-hold", "library printing/JobRetentionModeChoice=ProofNHold", {}},
+    {"library-quick-copy-without-disk",
+     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
+     {"retention-without-disk-printed"}},
+    {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
+    {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

@@ -28,6 +28,26 @@ std::vector<SettingsKnownFault> MakeFaults() {
            return f.subject == "printing/OutputBin" && Has(f.detail, "=Left") && Has(f.detail, "printing/OutputBin=Top");
          return false;
        }},
+      // A booklet in the settings while two-sided printing is off (chosen
+      // in the driver's own settings of an application's DEVMODE, or by the
+      // configuration library, which sets no duplex with it): the Finishing
+      // page shows the booklet "Off" and the DEVMODE one-sided, and the job
+      // prints the booklet, turned and two-sided.
+      {"booklet-without-duplex-printed-not-shown", "a booklet of the settings without duplex is printed but not shown",
+       [](const SettingsFinding& f) {
+         if (f.kind == "config-unseen")
+           return f.subject == "printing/BookletPrintingChoice" && Has(f.detail, "the sheet shows \"Off\"");
+         return f.kind == "job" && (Ends(f.subject, " duplex") || Ends(f.subject, " orientation")) &&
+                Has(f.detail, "(the settings hold booklet ");
+       }},
+      // The library's quick copy or stored job on a printer without a hard
+      // disk (the sheets' rule takes either back to no retention): the job
+      // asks the printer to hold it all the same.
+      {"retention-without-disk-printed", "a quick copy or stored job without a hard disk is held by the job",
+       [](const SettingsFinding& f) {
+         return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
+                Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
+       }},
   };
 }
 
