@@ -24,6 +24,9 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentIterator.h"
+#include "driver/osfactry.h"
+#include "resources/StringIds.h"
+#include "win32/Module.h"
 
 namespace {
 
@@ -857,7 +860,8 @@ struct GNT40DevMode::FieldRows {
     // does not offer is refused for what it is.
     if ((p.fields & DM_PAPERSIZE) != 0) return false;
     auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
-    const int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    if (spoolerPaper == 0 && index == kCustomPaperId) spoolerPaper = DMPAPER_USER;
     return spoolerPaper != 0 && !SpoolerPaperSupported(p, spoolerPaper) && p.Reject(DM_FORMNAME);
   }
 
@@ -1530,15 +1534,46 @@ int GNT40DevMode::IsEqual(const DEVMODEW* in) {
   return std::memcmp(own, in, span) == 0 ? 1 : 0;
 }
 
+RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+  constexpr int kLength = 64;
+  WCHAR text[kLength] = {};
+  int length = 0;
+  const RWWString path = instance != nullptr ? instance->GetResourceModulePath() : RWWString();
+  if (path.Length() != 0) {
+    if (HINSTANCE resources = LoadLibraryW(path.Data()); resources != nullptr) {
+      length = LoadStringW(resources, StringIds::kCustomSizeName, text, kLength);
+      FreeLibrary(resources);
+    }
+  }
+  // Without a resource module that has it, the module's own table.
+  if (length <= 0) {
+    GOSFactory* factory = GOSFactory::GetInstance();
+    HINSTANCE own = factory != nullptr ? factory->GetModuleHandle() : nullptr;
+    if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
+  }
+  return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+bool GNT40DevMode::NamesCustomSize(const RWWString& formName) {
+  if (formName.IsEmpty()) return false;
+  const RWWString custom = CustomSizeName(GetInstance());
+  return !custom.IsEmpty() && formName == custom;
+}
+
 // A form name is accepted when it names a form of the printer's spooler
-// (built-in, added by the driver or by the user); *out receives the
-// driver's paper id of that form, 0 when the form has none. An empty name
-// names nothing and is passed over. Only a name that names no form is
-// refused: applications and the spooler set the form name of every job.
+// (built-in, added by the driver or by the user), or the custom size by
+// the name DC_PAPERNAMES gives it; *out receives the driver's paper id of
+// that form, 0 when the form has none. An empty name names nothing and is
+// passed over. Only a name that names no form is refused: applications and
+// the spooler set the form name of every job.
 int GNT40DevMode::IsFormNameAccepted(const RWWString& formName, int16_t* out, int16_t /*x*/, int16_t /*y*/,
                                      int16_t /*orientation*/) {
   if (out != nullptr) *out = 0;
   if (formName.IsEmpty()) return 1;
+  if (NamesCustomSize(formName)) {
+    if (out != nullptr) *out = kCustomPaperId;
+    return 1;
+  }
   auto* forms = dynamic_cast<GSpoolerFormServices*>(GetInstance());
   if (forms == nullptr) return 0;
   const int16_t spoolerPaper = forms->SpoolerPaperForFormName(formName);

@@ -92,6 +92,11 @@ class GNT40DevMode : public GDevMode {
   // 1 when the name names a form of the printer's spooler (out: the
   // form's paper id, 0 without one) or is empty; 0 when it names no form.
   virtual int IsFormNameAccepted(const RWWString& formName, int16_t* out, int16_t x, int16_t y, int16_t orientation);
+  // The name of the custom size, as DC_PAPERNAMES gives it (the resource
+  // module's string, else the module's own); empty when neither has it.
+  static RWWString CustomSizeName(GDriverInstance* instance);
+  // Whether the form name is that of the custom size.
+  bool NamesCustomSize(const RWWString& formName);
   virtual int ReservedQuery(int a, int b);
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);

@@ -338,6 +338,19 @@ TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
   EXPECT_EQ(qvtest::Narrow(byNameReason), "Paper size not supported on the device");
   // What the driver makes of it is a paper it offers.
   EXPECT_TRUE(Query(Properties(byName(u"Ledger")), &reason)) << qvtest::Narrow(reason);
+
+  // The custom size by the name DC_PAPERNAMES gives it, with its width and
+  // length: printed as the custom size's number is.
+  Bytes custom = byName(u"Custom Size");
+  PutWord(custom, 82, 1500);  // dmPaperWidth
+  PutWord(custom, 80, 2500);  // dmPaperLength
+  PutDword(custom, kFieldsOffset, Dword(custom, kFieldsOffset) | DM_PAPERWIDTH | DM_PAPERLENGTH);
+  EXPECT_TRUE(Query(custom, &reason)) << qvtest::Narrow(reason);
+  const Bytes takenCustom = Properties(custom);
+  EXPECT_EQ(Short(takenCustom, kPaperSizeField), DMPAPER_USER);
+  EXPECT_EQ(Short(takenCustom, 82), 1500);
+  EXPECT_EQ(Short(takenCustom, 80), 2500);
+  EXPECT_EQ(takenCustom, Convert(custom));
 }
 
 // ---- A paper type the forms take away ----

@@ -269,6 +269,14 @@ const FixedRow kRows[] = {
     // refused.
     {"form-name-alone-offered", "app formname=A4 form=alone; print", {}},
     {"form-name-alone-not-offered", "app formname=Ledger form=alone", {}},
+    // The custom size by the name DC_PAPERNAMES gives it, with its number
+    // or alone: taken and printed as the custom size; not offered (no tray
+    // holds it while forms are assigned), refused.
+    {"custom-size-by-its-form-name", "app papersize=256; app \"formname=Custom Size\"", {}},
+    {"custom-size-by-its-form-name-alone-printed",
+     "app papersize=256 paperwidth=1500 paperlength=2500; app \"formname=Custom Size\" form=alone; look; print", {}},
+    {"custom-size-by-its-form-name-under-forms",
+     "device forms.paper-3 #5 ok; app \"formname=Custom Size\" form=alone", {}},
     // Short output buffers, DM_UPDATE and custom sizes at the extents.
     {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
     {"update-of-the-application", "app via=update copies=3; look", {}},
