@@ -289,7 +289,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=OPTIONALOUTBIN4";
   EXPECT_EQ(explainedBy(bin), "") << "a bin printed that the page does not show is a finding";
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
-  EXPECT_EQ(explainedBy(bin), "library-bin-not-shown");
+  EXPECT_EQ(explainedBy(bin), "") << "the library's Left bin printed where the page shows the top bin is a finding";
   SettingsFinding type = finding("job", "pcl5e media type");
   type.detail = "the Paper page's type is \"Auto Select\", the job's is \"Transparency\"";
   EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show, with no forms, is a finding";
