@@ -1289,7 +1289,9 @@ void GNT40DevMode::ResetPublicFields() {
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
   MendUninstalledChoices();
-  MendTypesUnderForms();
+  // A paper the forms leave no tray for changes the public paper fields:
+  // they are written from the settings again.
+  if (MendUnderForms()) SettlePublicFields(nullptr);
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1411,23 +1413,36 @@ void GNT40DevMode::MendUninstalledChoices() {
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
 }
 
-// While forms are assigned to trays the printer picks the tray by the
-// paper and its type, and the Paper page lists only the types a tray holds
-// with the printed paper: one that no tray holds is shown as "Auto Select"
-// (the form-to-tray rule clears it on the sheet). Validation clears it the
-// same way, so that the job and DevQueryPrintEx see the type the sheet
-// shows, not one a DEVMODE kept from before the forms were assigned.
-void GNT40DevMode::MendTypesUnderForms() {
-  if (!FormsAssigned()) return;
+// While forms are assigned to trays the printer picks the tray by the paper
+// and its type, and the sheets' form-to-tray rule holds the settings to
+// what the trays hold: a printed paper no tray holds ("Print Document On"
+// another paper, or the document's own) gives way to the first paper
+// assigned, with the fit turned off; a document paper no tray holds under a
+// printed one that is held, the same; and a paper type no tray holds with
+// the printed paper is shown as "Auto Select". A DEVMODE reaches the job
+// without a sheet (the print side has no sheet rules): validation holds it
+// the same way, so that the job, DevQueryPrintEx and the sheets take one
+// paper and type. True when the paper changed.
+bool GNT40DevMode::MendUnderForms() {
+  if (!FormsAssigned()) return false;
   GDriverInstance* instance = GetInstance();
   GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
   if (forms == nullptr)
     forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
   GAttributeComposite* settings = GetSettings();
-  if (forms == nullptr || settings == nullptr) return;
-  const int32_t paper = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0
-                            ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
+  if (forms == nullptr || settings == nullptr) return false;
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const int32_t paper = fit ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
                             : SV::GetOr(settings, GFeatureIds::kPaperSize, 0);
+  const int16_t document = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0));
+  bool paperChanged = false;
+  if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 || forms->IsPaperSizeAssigned(document) == 0) {
+    const int16_t first = forms->GetFirstAssignedPaperSize();
+    if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 && fit)
+      SV::Set(settings, GFeatureIds::kFitToOtherSizeChoice, 0);
+    if (first != GFormToTrayDatabase::kNoPaperSize && first != document) SV::Set(settings, GFeatureIds::kPaperSize, first);
+    paperChanged = true;
+  }
   auto keepAssigned = [&](int32_t feature) {
     RWCString name;
     if (!SV::GetText(settings, feature, &name)) return;
@@ -1437,6 +1452,7 @@ void GNT40DevMode::MendTypesUnderForms() {
   };
   keepAssigned(GFeatureIds::kMediaType);
   if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
+  return paperChanged;
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {

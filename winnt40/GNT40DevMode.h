@@ -58,10 +58,11 @@ class GNT40DevMode : public GDevMode {
   // without the duplex unit, an output bin of an output device that is not
   // there); called by MendRefusedFields.
   void MendUninstalledChoices();
-  // While forms are assigned to trays, a paper type that no tray holds with
-  // the printed paper becomes automatic selection, as the Paper page shows
-  // it; called by MendRefusedFields.
-  void MendTypesUnderForms();
+  // While forms are assigned to trays, the papers and paper types no tray
+  // holds give way as the sheets' form-to-tray rule has them (the first
+  // paper assigned, automatic selection of the type); called by
+  // MendRefusedFields. True when the paper changed.
+  bool MendUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them. True for a printer that lists no devices.

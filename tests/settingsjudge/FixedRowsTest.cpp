@@ -263,6 +263,10 @@ const FixedRow kRows[] = {
     {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
     {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
      {"booklet-without-duplex-printed-not-shown"}},
+    // "Print Document On" a paper the forms assigned next leave no tray
+    // for: the DEVMODE and the job alike give way to the paper assigned.
+    {"printed-paper-after-forms-are-assigned",
+     "doc effects.print-document-on-paper #486720 ok; device forms.paper-1 #196483 ok; print", {}},
     {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print", {}},
     // A paper named by its form name alone, as NT applications choose
     // papers: one the printer offers prints on it, one it does not is
