@@ -263,12 +263,24 @@ const FixedRow kRows[] = {
     {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
     {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
      {"booklet-without-duplex-printed-not-shown"}},
+    // "Print Document On" a paper the forms assigned next leave no tray
+    // for: the DEVMODE and the job alike give way to the paper assigned.
+    {"printed-paper-after-forms-are-assigned",
+     "doc effects.print-document-on-paper #486720 ok; device forms.paper-1 #196483 ok; print", {}},
     {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print", {}},
     // A paper named by its form name alone, as NT applications choose
     // papers: one the printer offers prints on it, one it does not is
     // refused.
     {"form-name-alone-offered", "app formname=A4 form=alone; print", {}},
     {"form-name-alone-not-offered", "app formname=Ledger form=alone", {}},
+    // The custom size by the name DC_PAPERNAMES gives it, with its number
+    // or alone: taken and printed as the custom size; not offered (no tray
+    // holds it while forms are assigned), refused.
+    {"custom-size-by-its-form-name", "app papersize=256; app \"formname=Custom Size\"", {}},
+    {"custom-size-by-its-form-name-alone-printed",
+     "app papersize=256 paperwidth=1500 paperlength=2500; app \"formname=Custom Size\" form=alone; look; print", {}},
+    {"custom-size-by-its-form-name-under-forms",
+     "device forms.paper-3 #5 ok; app \"formname=Custom Size\" form=alone", {}},
     // Short output buffers, DM_UPDATE and custom sizes at the extents.
     {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
     {"update-of-the-application", "app via=update copies=3; look", {}},
