@@ -329,6 +329,11 @@ const FixedRow kRows[] = {
     {"library-quick-copy-without-disk",
      "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
      {"retention-without-disk-printed"}},
+    // The compact codec and a watermark of the library: the printer's
+    // DEVMODE after the set-up does not convert to itself.
+    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},
+    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None",
+     {"library-watermark-compact-not-fixed"}},
     {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
     {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.

@@ -322,6 +322,14 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   EXPECT_EQ(explainedBy(hold), "") << "a retention the job drops is a finding";
   hold.detail = "printing/JobRetentionModeChoice=QuickCopy: the job's PJL says HOLD=\"ON\", not \"OFF\"";
   EXPECT_EQ(explainedBy(hold), "retention-without-disk-printed");
+  SettingsFinding stored = finding("not-fixed", "DrvConvertDevMode");
+  stored.detail = "printer after set-up: converted again, byte 266 (private area) 116 became 84";
+  stored.codec = 1;
+  EXPECT_EQ(explainedBy(stored), "") << "the printer's DEVMODE no fixed point, without a library, is a finding";
+  stored.after.insert("library");
+  EXPECT_EQ(explainedBy(stored), "library-watermark-compact-not-fixed");
+  stored.codec = 0;
+  EXPECT_EQ(explainedBy(stored), "") << "in the framing it is a finding";
 }
 
 // ---- What a job carries, read from its bytes ----

@@ -228,6 +228,7 @@ SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
     verdict.resolved = resolved.Text();
     return verdict;
   }
+  if (!sequence.library.empty()) after_.insert("library");
   CheckHandedOut();
   if (!stop_ && !sequence.other.empty()) ConfigureOther(resolved.otherConfig);
   library_ = sequence.library;
@@ -291,6 +292,7 @@ void SettingsJudge::Relibrary(SettingsStep& step) {
     return;
   }
   library_ = library;
+  after_.insert("library");
   after_.insert("relibrary");
   checked_.clear();
   if (!world_.SetUpAgain()) {

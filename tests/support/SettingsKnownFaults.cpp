@@ -59,6 +59,14 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
                 Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
        }},
+      // The compact codec, and a watermark (any, "None" too) the library
+      // chose at the set-up: the printer's stored DEVMODE is no fixed
+      // point, its settings come back shorter from both exports.
+      {"library-watermark-compact-not-fixed", "the printer's DEVMODE after a library watermark does not convert to itself",
+       [](const SettingsFinding& f) {
+         return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
+                Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
+       }},
   };
 }
 
