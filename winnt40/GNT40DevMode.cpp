@@ -16,6 +16,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMediaPool.h"
+#include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
@@ -1284,6 +1285,7 @@ void GNT40DevMode::ResetPublicFields() {
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
   MendUninstalledChoices();
+  MendTypesUnderForms();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1357,6 +1359,34 @@ void GNT40DevMode::MendUninstalledChoices() {
   int32_t bin = 0;
   if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+}
+
+// While forms are assigned to trays the printer picks the tray by the
+// paper and its type, and the Paper page lists only the types a tray holds
+// with the printed paper: one that no tray holds is shown as "Auto Select"
+// (the form-to-tray rule clears it on the sheet). Validation clears it the
+// same way, so that the job and DevQueryPrintEx see the type the sheet
+// shows, not one a DEVMODE kept from before the forms were assigned.
+void GNT40DevMode::MendTypesUnderForms() {
+  if (!FormsAssigned()) return;
+  GDriverInstance* instance = GetInstance();
+  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
+  if (forms == nullptr)
+    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  GAttributeComposite* settings = GetSettings();
+  if (forms == nullptr || settings == nullptr) return;
+  const int32_t paper = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0
+                            ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
+                            : SV::GetOr(settings, GFeatureIds::kPaperSize, 0);
+  auto keepAssigned = [&](int32_t feature) {
+    RWCString name;
+    if (!SV::GetText(settings, feature, &name)) return;
+    const int16_t media = MediaTypeNameToStringId(name);
+    if (media != kAutoSelectMediaId && forms->IsPaperAndMediaAssigned(static_cast<int16_t>(paper), media) == 0)
+      SV::SetText(settings, feature, RWCString());
+  };
+  keepAssigned(GFeatureIds::kMediaType);
+  if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {

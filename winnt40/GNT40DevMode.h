@@ -56,6 +56,10 @@ class GNT40DevMode : public GDevMode {
   // without the duplex unit, an output bin of an output device that is not
   // there); called by MendRefusedFields.
   void MendUninstalledChoices();
+  // While forms are assigned to trays, a paper type that no tray holds with
+  // the printed paper becomes automatic selection, as the Paper page shows
+  // it; called by MendRefusedFields.
+  void MendTypesUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them. True for a printer that lists no devices.

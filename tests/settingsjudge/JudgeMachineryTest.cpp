@@ -310,7 +310,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   type.detail = "the Paper page's type is \"Auto Select\", the job's is \"Transparency\"";
   EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show, with no forms, is a finding";
   type.after.insert("forms");
-  EXPECT_EQ(explainedBy(type), "type-kept-under-forms");
+  EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show under forms is a finding";
   EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "") << "a paper named by its form alone and not taken is a finding";
   SettingsFinding sides = finding("job", "pcl5e duplex");
   sides.detail = "the DEVMODE asks for duplex 0, the job's first side for 1";
