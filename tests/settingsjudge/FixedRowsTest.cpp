@@ -286,10 +286,15 @@ const FixedRow kRows[] = {
     // The library's "Left" is the printer's own second bin, offered while no
     // output accessory is installed; the installed mailbox's bins take its
     // place, and then the Destination page, every DEVMODE, the job and the
-    // write-back give the top bin (the judge still expects "Left" there).
+    // write-back give the top bin.
     {"library-left-bin-without-accessory",
      "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
-    {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
+    {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {}},
+    // Beside an accessory text no accessory has, the left bin is printed
+    // and the Destination page shows the top one.
+    {"library-left-bin-beside-an-unknown-accessory",
+     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print",
+     {"unlisted-accessory-left-bin-not-shown"}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
