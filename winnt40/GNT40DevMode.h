@@ -49,7 +49,9 @@ class GNT40DevMode : public GDevMode {
   void ResetPublicFields() override;
   void MendRefusedFields() override;
   // The driver's own settings that no public field names, held to the
-  // range the printer gives them; called by MendRefusedFields.
+  // values they may hold (a range the printer gives, or the values the
+  // controls name); one outside takes the driver's default. Called by
+  // MendRefusedFields.
   void MendRangedSettings();
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
@@ -131,6 +133,11 @@ class GNT40DevMode : public GDevMode {
   bool CustomLimit(int16_t paperId, int16_t x, int16_t y, int16_t* width, int16_t* length);
 
  private:
+  // A setting of MendRangedSettings and the values it may hold.
+  struct RangedSetting;
+  static const RangedSetting kRangedSettings[];
+  bool IsInRange(const RangedSetting& ranged, int32_t value);
+
   // The table of public fields that the two mappings and Validate walk: one
   // row per field with its mapping each way and its check (see the .cpp).
   struct FieldPass;

@@ -157,6 +157,12 @@ const FixedRow kRows[] = {
     // A private resolution the printer does not list is named by the
     // DEVMODE, refused and replaced, and the job prints.
     {"private-resolution-zero-printed", "private #186=0; print", {}},
+    // The driver's own settings out of the values they may hold take the
+    // driver's default, as the sheets, DevQueryPrintEx and the job read it:
+    // no stapling for a stapler choice of -1, the watermark on every page
+    // for a first-page choice of 32767.
+    {"stapler-choice-out-of-its-values-printed", "private 278=-1; print", {}},
+    {"watermark-pages-out-of-their-values-printed", "private 382=32767; look; print", {}},
     // With no watermark selected (the "Draft" line gone after its text was
     // changed, and a DEVMODE that selects none) the Watermark Details
     // dialog's font, size and angle are greyed, not set and then dropped.
