@@ -16,6 +16,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMediaPool.h"
+#include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
@@ -1284,6 +1285,7 @@ void GNT40DevMode::ResetPublicFields() {
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
   MendUninstalledChoices();
+  MendTypesUnderForms();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1305,25 +1307,71 @@ void GNT40DevMode::MendRefusedFields() {
   PA::ClearFieldBits(Buffer(), refused);
 }
 
-// The driver's own settings that no public field names, with the range the
-// printer gives them (the Effects page's "% of Normal Size"). Copies have a
-// range too, but dmCopies names them and the field check mends them.
-// Validation holds these to their range as it holds the public fields to
-// theirs: a value outside it (a damaged or hand-made private area) takes
-// the range's default, where it was kept and reached the job (a scale of 0
-// printed every page as a point).
+// The driver's own settings that no public field names, each with the
+// values it may hold: a range the printer gives (the Effects page's "% of
+// Normal Size") or the values its controls and the configuration library
+// name. Copies have a range too, but dmCopies names them and the field
+// check mends them.
+struct GNT40DevMode::RangedSetting {
+  int32_t id;
+  int32_t rangeId;                 // a range attribute of the configuration, or 0
+  std::vector<int16_t> values;  // else the values it may hold
+};
+
+const GNT40DevMode::RangedSetting GNT40DevMode::kRangedSettings[] = {
+    {GFeatureIds::kScaleChoice, GFeatureIds::kScaleRange, {}},
+    // The Finishing page's check box "Staple", and how it staples.
+    {GFeatureIds::kStaplerChoice, 0, {0, 1}},
+    {GFeatureIds::kStapling, 0, {0, 1, 2, 3, 4, 5, 7, 8, 9}},
+    // A watermark on every page, the first page only, or none.
+    {GFeatureIds::kWMFirstPageOnly, 0, {0, 1, 2}},
+    // One side, or two along the short or the long edge.
+    {GFeatureIds::kDuplex, 0, {0, 1, 2}},
+    // No booklet, or one bound at the left or the right.
+    {GFeatureIds::kBookletPrintingChoice, 0, {0, 1, 2}},
+    // Pages per sheet, their borders and their order.
+    {GFeatureIds::kNUpChoice, 0, {1, 2, 4, 6, 9, 16}},
+    {GFeatureIds::kNUpBordersChoice, 0, {0, 1}},
+    {GFeatureIds::kNUpPageOrderChoice, 0, {0, 1, 2, 3}},
+};
+
+bool GNT40DevMode::IsInRange(const RangedSetting& ranged, int32_t value) {
+  if (ranged.rangeId == 0)
+    return std::find(ranged.values.begin(), ranged.values.end(), value) != ranged.values.end();
+  const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), ranged.rangeId));
+  // A range that names no values (a maximum below 1 or below the minimum)
+  // says nothing about them.
+  if (range == nullptr || range->GetMax() < 1 || range->GetMax() < range->GetMin()) return true;
+  return value >= range->GetMin() && value <= range->GetMax();
+}
+
+// Validation holds these to their values as it holds the public fields to
+// theirs: a value outside them (a damaged or hand-made private area) takes
+// the driver's default, so that the sheets, DevQueryPrintEx and the job
+// read one value. Kept, each reader made its own of it: a scale of 0
+// printed every page as a point; a stapler choice of -1 stapled while the
+// Finishing page showed no stapling; a first-page choice of 32767 showed
+// the watermark and printed none.
 void GNT40DevMode::MendRangedSettings() {
-  static constexpr std::pair<int32_t, int32_t> kRanged[] = {{GFeatureIds::kScaleChoice, GFeatureIds::kScaleRange}};
   GAttributeComposite* settings = GetSettings();
-  for (const auto& [id, rangeId] : kRanged) {
-    const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), rangeId));
+  std::unique_ptr<GAttributeComposite> defaults;
+  bool defaultsMade = false;
+  for (const RangedSetting& ranged : kRangedSettings) {
     int32_t value = 0;
-    // A range that names no values (a maximum below 1 or below the
-    // minimum) says nothing about them.
-    if (range == nullptr || range->GetMax() < 1 || range->GetMax() < range->GetMin() || !SV::Get(settings, id, &value) ||
-        (value >= range->GetMin() && value <= range->GetMax()))
-      continue;
-    SV::Set(settings, id, std::clamp(range->GetValue(), range->GetMin(), range->GetMax()));
+    if (!SV::Get(settings, ranged.id, &value) || IsInRange(ranged, value)) continue;
+    if (!defaultsMade) {
+      GDriverInstance* instance = GetInstance();
+      defaults.reset(instance != nullptr ? instance->CreateDefaultSettings() : nullptr);
+      defaultsMade = true;
+    }
+    int32_t mended = 0;
+    if (ranged.rangeId != 0) {
+      const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), ranged.rangeId));
+      mended = std::clamp(range->GetValue(), range->GetMin(), range->GetMax());
+    } else if (!SV::Get(defaults.get(), ranged.id, &mended) || !IsInRange(ranged, mended)) {
+      mended = ranged.values.front();
+    }
+    SV::Set(settings, ranged.id, mended);
   }
 }
 
@@ -1357,6 +1405,34 @@ void GNT40DevMode::MendUninstalledChoices() {
   int32_t bin = 0;
   if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+}
+
+// While forms are assigned to trays the printer picks the tray by the
+// paper and its type, and the Paper page lists only the types a tray holds
+// with the printed paper: one that no tray holds is shown as "Auto Select"
+// (the form-to-tray rule clears it on the sheet). Validation clears it the
+// same way, so that the job and DevQueryPrintEx see the type the sheet
+// shows, not one a DEVMODE kept from before the forms were assigned.
+void GNT40DevMode::MendTypesUnderForms() {
+  if (!FormsAssigned()) return;
+  GDriverInstance* instance = GetInstance();
+  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
+  if (forms == nullptr)
+    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  GAttributeComposite* settings = GetSettings();
+  if (forms == nullptr || settings == nullptr) return;
+  const int32_t paper = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0
+                            ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
+                            : SV::GetOr(settings, GFeatureIds::kPaperSize, 0);
+  auto keepAssigned = [&](int32_t feature) {
+    RWCString name;
+    if (!SV::GetText(settings, feature, &name)) return;
+    const int16_t media = MediaTypeNameToStringId(name);
+    if (media != kAutoSelectMediaId && forms->IsPaperAndMediaAssigned(static_cast<int16_t>(paper), media) == 0)
+      SV::SetText(settings, feature, RWCString());
+  };
+  keepAssigned(GFeatureIds::kMediaType);
+  if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {

@@ -49,13 +49,19 @@ class GNT40DevMode : public GDevMode {
   void ResetPublicFields() override;
   void MendRefusedFields() override;
   // The driver's own settings that no public field names, held to the
-  // range the printer gives them; called by MendRefusedFields.
+  // values they may hold (a range the printer gives, or the values the
+  // controls name); one outside takes the driver's default. Called by
+  // MendRefusedFields.
   void MendRangedSettings();
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
   // without the duplex unit, an output bin of an output device that is not
   // there); called by MendRefusedFields.
   void MendUninstalledChoices();
+  // While forms are assigned to trays, a paper type that no tray holds with
+  // the printed paper becomes automatic selection, as the Paper page shows
+  // it; called by MendRefusedFields.
+  void MendTypesUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them. True for a printer that lists no devices.
@@ -127,6 +133,11 @@ class GNT40DevMode : public GDevMode {
   bool CustomLimit(int16_t paperId, int16_t x, int16_t y, int16_t* width, int16_t* length);
 
  private:
+  // A setting of MendRangedSettings and the values it may hold.
+  struct RangedSetting;
+  static const RangedSetting kRangedSettings[];
+  bool IsInRange(const RangedSetting& ranged, int32_t value);
+
   // The table of public fields that the two mappings and Validate walk: one
   // row per field with its mapping each way and its check (see the .cpp).
   struct FieldPass;

@@ -215,7 +215,11 @@ int32_t PaperOrientation(GNT40Driver& driver) {
 }
 
 // A custom-size limit of the media pool as a packed POINTS in tenths of a
-// millimetre (length in the high word); 0 when it cannot be had.
+// millimetre (length in the high word); 0 when it cannot be had. The limit
+// is the paper's, not turned: dmPaperWidth and dmPaperLength are the sheet's
+// width and length whatever dmOrientation says, and the DEVMODE's custom
+// size is clamped to the portrait media of the pool, so the extents an
+// application checks them against are the portrait ones too.
 LONG CustomExtent(GNT40Driver& driver, int16_t paperId) {
   GNT40PrinterDevMode* object = driver.GetDevModeObject();
   GMediaPool* pool = driver.GetPrinterMediaPool();
@@ -223,8 +227,7 @@ LONG CustomExtent(GNT40Driver& driver, int16_t paperId) {
   const int16_t x = object->GetXResolution();
   const int16_t y = object->GetYResolution();
   if (x <= 0 || y <= 0) return 0;
-  GMedia* medium =
-      pool->FindMedia(paperId, PaperOrientation(driver), static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+  GMedia* medium = pool->FindMedia(paperId, 0, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
   if (medium == nullptr) return 0;
   const LONG width = MulDiv(medium->GetSize()->x, 254, x);
   const LONG length = MulDiv(medium->GetSize()->y, 254, y);

@@ -1098,10 +1098,17 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   // between), or solid in the colour the raster operation gives it.
   const bool forced = Forced(pen);
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
-    if (forced)
-      SelectScreen(0, 0);
-    else
+    if (!forced)
       SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
+    else if (context_.colourMode != 2 || Pcl5eIsBlack(forced_[0].rgb))
+      SelectScreen(0, 0);
+    else if (Pcl5eIsWhite(forced_[0].rgb))
+      SelectScreen(1, 0);
+    else
+      // The monochrome mode draws lines through a screen: the given
+      // colour's gray pattern, not the solid black the fill type beside
+      // it leaves lines in.
+      SelectScreen(22, DefineGrayPattern(forced_[0].rgb[0], forced_[0].rgb[1], forced_[0].rgb[2]));
   }
   if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the

@@ -344,9 +344,9 @@ TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
 
 // The Paper page's Transparency, then forms assigned to the trays on the
 // device sheet: the Paper page shows no type any more ("Auto Select"), and
-// no choice is held back for the type it no longer shows. The application
-// asks for two-sided printing: it keeps it, as the Finishing page offers
-// it, and the job prints it.
+// no choice is held back for the type it no longer shows, nor does the job
+// ask for it. The application asks for two-sided printing: it keeps it, as
+// the Finishing page offers it, and the job prints it.
 TEST_F(InstalledOptionsTest, ATypeTheFormsTookAwayHoldsNoChoiceBack) {
   const Bytes transparency = DocumentSheet(kPaper, {ChooseItem(kMediaTypeList, u"Transparency")});
   Configure({ChooseItem(kFormsTrayList, u"Tray 1"), ChooseItem(kFormsPaperSizeList, u"Letter")}, kForms);
@@ -360,7 +360,11 @@ TEST_F(InstalledOptionsTest, ATypeTheFormsTookAwayHoldsNoChoiceBack) {
   EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kDuplexCheck)), "1");
   std::u16string reason;
   EXPECT_TRUE(Query(taken, &reason)) << qvtest::Narrow(reason);
-  EXPECT_NE(Job(application).find("DUPLEX=ON"), std::string::npos) << "the job is one-sided";
+  const std::string job = Job(application);
+  EXPECT_NE(job.find("DUPLEX=ON"), std::string::npos) << "the job is one-sided";
+  // The job prints the type the Paper page shows: none.
+  EXPECT_EQ(job.find("Transparency"), std::string::npos) << "the job asks for the type the forms took away";
+  EXPECT_EQ(Job(taken), job);
 }
 
 // ---- The configuration library's output accessory ----

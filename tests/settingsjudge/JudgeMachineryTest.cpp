@@ -2,6 +2,8 @@
 // sequence, the generator, the damage, the checks of a DEVMODE's bytes, the
 // known faults' table and the shrinker.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zlib.h>
 
 #include <set>
@@ -34,6 +36,9 @@ TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
       "device configure.plurex off cancel; store junk-name 7; print; look; reload",
       "doc finishing.quick-set-name \"Карта 1\" ok; doc watermark.new 名片 ok; app \"formname=No Such Form\"",
       "doc paper.custom-name \"say \\\"hi\\\"; and \\\\ bye\" ok",
+      "codec 1; printer \"Принтер у входа\"; other \"Back Office\" configure.plurex=off configure.input-accessory=#2; "
+      "library printing/Copies=3; app duplex=2; hand; upgrade from=lzw groups=portable; "
+      "relibrary printing/MediaType=LABELS locked",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -51,7 +56,7 @@ TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
   EXPECT_EQ(s.library[0].option, "3");
   ASSERT_EQ(s.steps.size(), 1u);
   EXPECT_EQ(s.steps[0].words, (std::vector<std::string>{"finishing.quick-set-name", "Карта 1", "ok"}));
-  for (const char* bad : {"codec 2", "library printing/Copies", "library a=b unlocked", "fly away"})
+  for (const char* bad : {"codec 2", "library printing/Copies", "library a=b unlocked", "fly away", "printer", "other"})
     EXPECT_FALSE(SettingsSequence::Parse(bad, &s, &why)) << bad;
 }
 
@@ -59,7 +64,7 @@ TEST(SettingsSequenceText, ReadsAndWritesEveryKindOfStep) {
 
 TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
   std::set<std::string> verbs, texts;
-  int unlisted = 0;
+  int unlisted = 0, named = 0, others = 0;
   for (uint64_t seed = 1; seed <= 300; ++seed) {
     const SettingsSequence s = GenerateSettingsSequence(seed);
     const std::string text = s.Text();
@@ -69,6 +74,17 @@ TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
     ASSERT_TRUE(SettingsSequence::Parse(text, &back, &why)) << why << ": " << text;
     EXPECT_EQ(back.Text(), text);
     texts.insert(text);
+    named += s.printer.empty() ? 0 : 1;
+    others += s.other.empty() ? 0 : 1;
+    // A DEVMODE is handed only to a second printer the sequence has; its
+    // Configure page is set through controls of the device sheet.
+    const bool handed = std::any_of(s.steps.begin(), s.steps.end(), [](const SettingsStep& step) { return step.verb == "hand"; });
+    EXPECT_EQ(handed, !s.other.empty()) << text;
+    for (const std::string& w : s.otherConfig) {
+      const SettingsControl* c = FindSettingsControl(w.substr(0, w.find('=')));
+      ASSERT_NE(c, nullptr) << w;
+      EXPECT_TRUE(c->device) << w;
+    }
     for (const SettingsStep& step : s.steps) {
       verbs.insert(step.verb);
       if (step.verb == "doc" || step.verb == "device") {
@@ -90,7 +106,10 @@ TEST(SettingsGenerator, MakesTheSameSequencesFromASeedAndReadsThemBack) {
   }
   EXPECT_GT(unlisted, 0) << "texts the handlers do not list are drawn";
   EXPECT_GT(texts.size(), 295u) << "seeds make different sequences";
-  EXPECT_EQ(verbs, (std::set<std::string>{"new", "app", "private", "doc", "device", "store", "print", "look", "reload"}));
+  EXPECT_GT(named, 30) << "printers of other names are drawn";
+  EXPECT_GT(others, 30) << "second printers are drawn";
+  EXPECT_EQ(verbs, (std::set<std::string>{"new", "app", "private", "doc", "device", "store", "print", "look", "reload",
+                                          "hand", "upgrade", "relibrary"}));
 }
 
 // ---- The damage ----
@@ -270,12 +289,12 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=OPTIONALOUTBIN4";
   EXPECT_EQ(explainedBy(bin), "") << "a bin printed that the page does not show is a finding";
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
-  EXPECT_EQ(explainedBy(bin), "library-bin-not-shown");
+  EXPECT_EQ(explainedBy(bin), "") << "the library's Left bin printed where the page shows the top bin is a finding";
   SettingsFinding type = finding("job", "pcl5e media type");
   type.detail = "the Paper page's type is \"Auto Select\", the job's is \"Transparency\"";
   EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show, with no forms, is a finding";
   type.after.insert("forms");
-  EXPECT_EQ(explainedBy(type), "type-kept-under-forms");
+  EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show under forms is a finding";
   EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "") << "a paper named by its form alone and not taken is a finding";
 }
 

@@ -154,18 +154,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const int code = item->ropCode & 0xFF;
          return code != 0xF0 && code != 0xFC && code != 0xCC && code != 0xAA;
        }},
-      {"pcl5e-transparent-combining-pen",
-       "PCL 5e under a transparent code that combines (0xA0.., not a copy) prints a shape's pen black, or with "
-       "ink where the others print none, where the code's rule over white paper gives the pen's colour",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPcl5e || (f.kind != "pen" && f.kind != "ink") || item == nullptr ||
-             item->ropCode < 0)
-           return false;
-         const int code = item->ropCode & 0xFF;
-         return item->kind != PdlItemKind::kImage && (item->ropCode >> 12) == 0xA && code != 0xF0 && code != 0xFC &&
-                code != 0xCC && code != 0xAA;
-       }},
       {"ps-combining-pen-ink",
        "PostScript prints ink of a pen under a code that combines where the others print none",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {

@@ -224,8 +224,10 @@ void CheckValid(const HandedOut& h, std::vector<SettingsFinding>* findings) {
   }
   std::u16string device;
   for (size_t c = 0; c < 32 && Word(dm, 2 * c) != 0; ++c) device.push_back(static_cast<char16_t>(Word(dm, 2 * c)));
-  if (!NameTerminated(dm, 0) || device != SettingsWorld::kPrinter)
-    return fail("dmDeviceName", 0, "dmDeviceName is not the printer's name");
+  // The printer's name, as much of it as 31 characters hold.
+  const std::u16string printer = (h.printer.empty() ? std::u16string(SettingsWorld::kPrinter) : h.printer).substr(0, 31);
+  if (!NameTerminated(dm, 0) || device != printer)
+    return fail("dmDeviceName", 0, "dmDeviceName is \"" + ToUtf8(device) + "\", not the printer's name \"" + ToUtf8(printer) + "\"");
   if (std::memcmp(&dm[224], "Quarrin 4700\0", 13) != 0) return fail("driver tag", 0, "the driver tag is not the driver's");
   const size_t length = Word(dm, 266);
   if (length == 0 || length > kSettingsCapacity) return fail("settings length", static_cast<int>(length), "settings length " + std::to_string(length));

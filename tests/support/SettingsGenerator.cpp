@@ -139,6 +139,50 @@ std::vector<LibraryFeature> Library(JudgeRandom& r) {
   return library;
 }
 
+// Printers' names as administrators give them: other scripts, signs
+// beyond the basic plane, and names longer than dmDeviceName's 31
+// characters (one exactly that long, one a character longer). The spooler
+// takes no comma, backslash or exclamation mark in a printer's name.
+const std::vector<std::string>& PrinterNames() {
+  static const std::vector<std::string> names = {
+      "Принтер у входа",
+      "前台打印机",
+      "Impresora de recepción",
+      "Εκτυπωτής γραφείου",
+      "Drucker 🖨 Empfang",
+      "Imprimante de l’accueil — deuxième étage nord",
+      "Drucker im Büro der Geschäftsführung (3. OG)",
+      "Laser printer on floor two A-31",
+      "Laser printer on floor two A--32",
+  };
+  return names;
+}
+
+// The second printer's installed options, other than the first's: one to
+// three controls of its Configure page.
+std::vector<std::string> OtherConfiguration(JudgeRandom& r) {
+  static const std::vector<std::string> checks = {"configure.duplex-unit", "configure.plurex", "configure.envelope-feeder",
+                                                  "configure.hard-disk"};
+  static const std::vector<std::string> lists = {"configure.input-accessory", "configure.output-accessory"};
+  std::vector<std::string> words;
+  std::set<std::string> set;
+  const int count = r.Between(1, 3);
+  for (int i = 0; i < count; ++i) {
+    const bool list = r.Percent(40);
+    const std::string control = list ? r.Pick(lists) : r.Pick(checks);
+    if (!set.insert(control).second) continue;
+    words.push_back(control + "=" + (list ? Place(r) : r.Percent(70) ? "off" : "on"));
+  }
+  return words;
+}
+
+SettingsStep UpgradeStep(JudgeRandom& r) {
+  SettingsStep step{"upgrade", {}};
+  if (const uint32_t from = r.Below(3); from != 0) step.words.push_back(from == 1 ? "from=framing" : "from=lzw");
+  if (r.Percent(70)) step.words.push_back("groups=portable");
+  return step;
+}
+
 }  // namespace
 
 SettingsSequence GenerateSettingsSequence(uint64_t seed) {
@@ -146,25 +190,44 @@ SettingsSequence GenerateSettingsSequence(uint64_t seed) {
   SettingsSequence s;
   s.codec = r.Percent(50) ? 1 : 0;
   if (r.Percent(30)) s.library = Library(r);
+  if (r.Percent(20)) s.printer = r.Pick(PrinterNames());
   const int steps = r.Between(2, 7);
   for (int i = 0; i < steps; ++i) {
     const uint32_t roll = r.Below(100);
-    if (roll < 30) {
+    if (roll >= 100 - 6) {
+      // The application's DEVMODE handed to a second printer of the
+      // driver, which the sequence then has.
+      if (s.other.empty()) {
+        s.other = r.Percent(30) ? r.Pick(PrinterNames()) : "Back Office";
+        if (s.other == s.printer) s.other = "Back Office";
+        s.otherConfig = OtherConfiguration(r);
+      }
+      s.steps.push_back({"hand", {}});
+    } else if (roll >= 100 - 10) {
+      s.steps.push_back(UpgradeStep(r));
+    } else if (roll >= 100 - 12) {
+      // The library changed after the set-up: one feature, as at the set-up.
+      const std::vector<LibraryFeature> changed = Library(r);
+      if (changed.empty()) continue;
+      const LibraryFeature& f = changed.front();
+      s.steps.push_back({"relibrary", f.locked ? std::vector<std::string>{f.path + "=" + f.option, "locked"}
+                                               : std::vector<std::string>{f.path + "=" + f.option}});
+    } else if (roll < 27) {
       s.steps.push_back(AppStep(r));
-    } else if (roll < 52) {
+    } else if (roll < 48) {
       s.steps.push_back(SheetStep(r, false));
-    } else if (roll < 64) {
+    } else if (roll < 59) {
       s.steps.push_back(SheetStep(r, true));
-    } else if (roll < 72) {
+    } else if (roll < 65) {
       s.steps.push_back({"store", {r.Pick(SettingsDamageKinds()), std::to_string(r.Below(100000))}});
-    } else if (roll < 78) {
+    } else if (roll < 70) {
       const int value = r.Pick(std::vector<int>{0, 1, 2, 3, -1, 100, 300, 600, 32767, r.Between(-5, 500)});
       s.steps.push_back({"private", {"#" + std::to_string(r.Below(200)) + "=" + std::to_string(value)}});
-    } else if (roll < 85) {
+    } else if (roll < 77) {
       s.steps.push_back({"print", {}});
-    } else if (roll < 93) {
+    } else if (roll < 83) {
       s.steps.push_back({"look", {}});
-    } else if (roll < 97) {
+    } else if (roll < 86) {
       s.steps.push_back({"new", {}});
     } else {
       s.steps.push_back({"reload", {}});

@@ -222,13 +222,16 @@ SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
   stop_ = false;
   step_ = -1;
   SettingsSequence resolved = sequence;
-  if (!world_.Start(sequence.codec, sequence.library, &verdict.error)) {
+  if (!world_.Start(sequence.codec, sequence.library, &verdict.error, FromUtf8(sequence.printer)) ||
+      (!sequence.other.empty() && !world_.AddPrinter(FromUtf8(sequence.other), &verdict.error))) {
     world_.Stop();
     verdict.resolved = resolved.Text();
     return verdict;
   }
   CheckHandedOut();
-  if (!stop_ && !sequence.library.empty()) CheckLibrary(sequence);
+  if (!stop_ && !sequence.other.empty()) ConfigureOther(resolved.otherConfig);
+  library_ = sequence.library;
+  if (!stop_ && !sequence.library.empty()) CheckLibrary(library_);
   for (size_t i = 0; i < resolved.steps.size() && !stop_ && failure_.empty(); ++i) {
     step_ = static_cast<int>(i);
     Step(resolved.steps[i]);
@@ -263,18 +266,204 @@ void SettingsJudge::Step(SettingsStep& step) {
   } else if (step.verb == "reload") {
     std::string why;
     if (!world_.Reload(&why)) failure_ = why;
+  } else if (step.verb == "hand") {
+    Hand();
+  } else if (step.verb == "upgrade") {
+    Upgrade(step);
+  } else if (step.verb == "relibrary") {
+    Relibrary(step);
   }
+}
+
+void SettingsJudge::Relibrary(SettingsStep& step) {
+  const size_t eq = step.words.empty() ? std::string::npos : step.words[0].find('=');
+  if (eq == std::string::npos) return;
+  const LibraryFeature changed{step.words[0].substr(0, eq), step.words[0].substr(eq + 1),
+                               step.words.size() > 1 && step.words[1] == "locked"};
+  // The administrator changes the library's tree (installs the library
+  // first where the printer had none), and the printer is set up again.
+  std::vector<LibraryFeature> library = library_;
+  library.erase(std::remove_if(library.begin(), library.end(), [&](const LibraryFeature& f) { return f.path == changed.path; }),
+                library.end());
+  library.push_back(changed);
+  if (!world_.ChangeLibrary(changed, library_.empty())) {
+    failure_ = "cannot change the library";
+    return;
+  }
+  library_ = library;
+  after_.insert("relibrary");
+  checked_.clear();
+  if (!world_.SetUpAgain()) {
+    Add({"refused", "DrvPrinterEvent", 0, "the printer's set-up after the library changed fails"});
+    return;
+  }
+  CheckHandedOut();
+  // Every feature of the library as it is now holds where the module keeps
+  // it and where the user meets it, and is written back.
+  if (!stop_) CheckLibrary(library_);
+}
+
+void SettingsJudge::Upgrade(SettingsStep& step) {
+  const std::string from = step.Get("from");
+  const bool portable = step.Get("groups") == "portable";
+  // What the driver makes of the application's DEVMODE and of the
+  // printer's before the upgrade, and what it offers.
+  const SettingsBytes raw = Current();
+  SettingsBytes appBefore, printerBefore, given = raw;
+  if (world_.DocumentProperties(&appBefore, &given, DM_IN_BUFFER | DM_COPY) != 1 ||
+      world_.DocumentProperties(&printerBefore, nullptr, DM_COPY) != 1)
+    return;  // refused: a finding of other steps
+  SettingsBytes forOffers = printerBefore;
+  const SettingsOffers before = OffersFor(world_, &forOffers);
+  CheckHandedOut();
+  if (stop_) return;
+  // The state the earlier driver left: the printer's DEVMODE with its
+  // settings in the earlier layout, the stored groups in the portable form
+  // (the application keeps the DEVMODE it has, in the earlier layout too
+  // when the printer's is).
+  SettingsBytes app = raw;
+  if (from == "framing" || from == "lzw") {
+    const SettingsBytes earlier = world_.InEarlierForm(world_.PrinterDevMode(), from == "lzw");
+    if (!earlier.empty()) world_.StorePrinterDevMode(earlier);
+    const SettingsBytes earlierApp = world_.InEarlierForm(raw, from == "lzw");
+    if (!earlierApp.empty()) app = earlierApp;
+    world_.TakeHandedOut();
+  }
+  if (portable) world_.StoreGroupsInPortableForm();
+  after_.insert("upgrade");
+  const BOOL answer = world_.UpgradePrinter();
+  std::string why;
+  if (!world_.Reload(&why)) {
+    failure_ = why;
+    return;
+  }
+  checked_.clear();
+  // The printer keeps the DEVMODE it had, so the upgrade succeeds, and
+  // nothing the earlier driver kept is lost: the printer's DEVMODE, the
+  // application's taken now and the capabilities are what they were.
+  if (answer != TRUE)
+    Add({"upgrade", "DrvUpgradePrinter", 0, "DrvUpgradePrinter answers FALSE over the printer's own DEVMODE"});
+  SettingsBytes printerAfter, appAfter, appGiven = app;
+  if (world_.DocumentProperties(&printerAfter, nullptr, DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties gives no printer's DEVMODE after the upgrade"});
+    return;
+  }
+  if (printerAfter != printerBefore)
+    Add({"upgrade", "printer " + PublicFieldName(FirstDifferenceAt(printerBefore, printerAfter)), 0,
+         "the printer's DEVMODE after the upgrade" + std::string(from.empty() ? "" : " from the " + from + " layout") +
+             (portable ? " and the portable groups" : "") + " differs at " + FirstDifference(printerBefore, printerAfter)});
+  if (world_.DocumentProperties(&appAfter, &appGiven, DM_IN_BUFFER | DM_COPY) != 1) {
+    Add({"refused", "DrvDocumentProperties", 0, "DrvDocumentProperties refuses the application's DEVMODE after the upgrade"});
+    return;
+  }
+  if (appAfter != appBefore)
+    Add({"upgrade", "application " + PublicFieldName(FirstDifferenceAt(appBefore, appAfter)), 0,
+         "the application's DEVMODE" + std::string(from.empty() ? "" : " in the " + from + " layout") +
+             " taken after the upgrade differs from what it was before at " + FirstDifference(appBefore, appAfter)});
+  SettingsBytes forOffersAfter = printerAfter;
+  const SettingsOffers offers = OffersFor(world_, &forOffersAfter);
+  if (offers.bins != before.bins || offers.papers != before.papers || offers.duplex != before.duplex ||
+      offers.collate != before.collate || offers.resolutions != before.resolutions)
+    Add({"upgrade", "capabilities", 0,
+         "after the upgrade the capabilities offer " + OfferedText(offers, "dmDefaultSource") + ", " +
+             OfferedText(offers, "dmDuplex") + ", " + OfferedText(offers, "dmCollate") + "; before " +
+             OfferedText(before, "dmDefaultSource") + ", " + OfferedText(before, "dmDuplex") + ", " +
+             OfferedText(before, "dmCollate")});
+  // The application goes on with the DEVMODE it kept.
+  current_ = app;
+}
+
+void SettingsJudge::ConfigureOther(std::vector<std::string>& config) {
+  // The second printer's installed options, set on its Configure page as
+  // an administrator sets them, one control a sheet ended with OK.
+  world_.Use(1);
+  for (std::string& word : config) {
+    const size_t eq = word.find('=');
+    const SettingsControl* sc = FindSettingsControl(word.substr(0, eq));
+    if (eq == std::string::npos || sc == nullptr || !sc->device) {
+      failure_ = "no such control of the device sheet: " + word;
+      break;
+    }
+    const std::string value = word.substr(eq + 1);
+    const SheetControl& c = sc->control;
+    Trip trip;
+    trip.enabled = true;
+    std::vector<Action> act = ChangeTo(*sc, value, &trip);
+    act.insert(act.end(), c.then.begin(), c.then.end());
+    world_.DeviceSheet({{static_cast<UINT>(c.page), ScriptOnControl(c, act, c.closeWith, true)}}, true);
+    if (!trip.chosen.empty()) word += "(" + ToUtf8(trip.chosen) + ")";
+    CheckHandedOut();
+    if (stop_) break;
+  }
+  world_.Use(0);
+}
+
+void SettingsJudge::Hand() {
+  if (world_.PrinterCount() < 2) return;
+  const SettingsBytes raw = Current();
+  after_.insert("handed");
+  world_.Use(1);
+  // The second printer takes what it can do of the application's DEVMODE
+  // and DevQueryPrintEx refuses, with the choice's reason, what it drops
+  // (TakenNow); its sheets show and its job prints what it takes.
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  Print({kLanguages[static_cast<size_t>(std::max(step_, 0)) % 3]});
+  if (!stop_) {
+    SettingsBytes viaDocument, viaConversion, given = raw;
+    if (world_.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY) != 1) {
+      Add({"refused", "DrvDocumentProperties", 0, "the second printer's DrvDocumentProperties refuses the application's DEVMODE"});
+    } else if (!world_.Convert(raw, &viaConversion)) {
+      Add({"refused", "DrvConvertDevMode", 0, "the second printer's DrvConvertDevMode refuses the application's DEVMODE"});
+    } else if (viaDocument != viaConversion) {
+      Add({"paths-disagree", PublicFieldName(FirstDifferenceAt(viaDocument, viaConversion)), 0,
+           "the application's DEVMODE handed to the second printer: DrvDocumentProperties and DrvConvertDevMode differ at " +
+               FirstDifference(viaDocument, viaConversion)});
+    } else {
+      // What the second printer offers of the application's choices is
+      // kept (unless its sheets take it back as the DEVMODE did).
+      SettingsBytes asked = raw;
+      const SettingsOffers offers = OffersFor(world_, &asked);
+      const std::vector<std::u16string> paperNames = world_.Names(DC_PAPERNAMES, 64, &asked);
+      const std::vector<std::u16string> binNames = world_.Names(DC_BINNAMES, 24, &asked);
+      world_.TakeHandedOut();
+      const std::vector<PublicChoice> taken = ChoicesOf(viaDocument);
+      for (const PublicChoice& c : ChoicesOf(raw)) {
+        if (!IsOffered(offers, c)) continue;
+        const auto kept = std::find_if(taken.begin(), taken.end(), [&](const PublicChoice& t) { return t.field == c.field; });
+        if (kept == taken.end() && c.field == "dmCollate" && c.value == DMCOLLATE_FALSE) continue;
+        if (kept != taken.end() && kept->value == c.value && kept->second == c.second) continue;
+        std::u16string name;
+        const std::vector<int>& list = c.field == "dmPaperSize" ? offers.papers : offers.bins;
+        const std::vector<std::u16string>& names = c.field == "dmPaperSize" ? paperNames : binNames;
+        const auto at = std::find(list.begin(), list.end(), c.value);
+        if (at != list.end() && static_cast<size_t>(at - list.begin()) < names.size())
+          name = names[static_cast<size_t>(at - list.begin())];
+        if (SheetsTakeBack(viaDocument, c, name)) continue;
+        Add({"handed-dropped", c.field, c.value,
+             "the application's DEVMODE asks for " + ChoiceText(c) + ", which the second printer offers (" +
+                 OfferedText(offers, c.field) + "), and its DrvDocumentProperties hands out " +
+                 (kept == taken.end() ? std::string("no such choice") : std::to_string(kept->value))});
+        break;
+      }
+    }
+  }
+  CheckHandedOut();
+  world_.Use(0);
 }
 
 void SettingsJudge::CheckHandedOut() {
   std::vector<HandedOut> handedOut = world_.TakeHandedOut();
+  const int active = world_.active();
   for (const HandedOut& h : handedOut) {
     if (!checked_.insert(h.bytes).second) continue;
     std::vector<SettingsFinding> found;
     CheckValid(h, &found);
     const bool valid = std::none_of(found.begin(), found.end(), [](const SettingsFinding& f) { return f.kind == "invalid"; });
+    // Checked by the printer it was handed out for.
+    world_.Use(world_.IndexOf(h.printer));
     CheckFixedPoint(world_, h, &found);
     if (valid) CheckOffersAgree(world_, h, &found);
+    world_.Use(active);
     world_.TakeHandedOut();  // the checks' own conversions
     for (SettingsFinding& f : found) Add(std::move(f));
     if (stop_) return;
@@ -778,9 +967,18 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
   int duplex = 0;
   if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_VERTICAL) duplex = landscape ? 1 : 2;
   if ((fields & DM_DUPLEX) && Short(dm, 94) == DMDUP_HORIZONTAL) duplex = landscape ? 2 : 1;
+  // A booklet the sheets do not show, in the settings the job's print path
+  // works with, named in the finding for a person (and the known faults).
+  auto bookletHeld = [&]() -> std::string {
+    SettingsBytes held = dm;
+    std::unique_ptr<MPersistentObject> settings = world_.JobSettings(&held);
+    const int32_t value = settings != nullptr ? GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) : 0;
+    return value != 0 ? " (the settings hold booklet " + std::to_string(value) + ")" : "";
+  };
   if (sheetIsPage && first.duplex != duplex)
     found("duplex", first.duplex,
-          "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex));
+          "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex) +
+              bookletHeld());
   if (!sheetIsPage && booklet && first.duplex == 0)
     found("booklet", 0, "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and the job prints one-sided");
   // A one-page document is one side; printed two-sided (in reverse order,
@@ -797,7 +995,8 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
     if (first.orientation != orientation)
       found("orientation", first.orientation,
             "the DEVMODE is " + std::string(landscape ? "landscape" : "portrait") + (look.rotated ? " turned over" : "") +
-                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation));
+                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation) +
+                bookletHeld());
   }
 
   // The paper: by name (PJL, PCL 5e, PCL XL) or by size (PostScript,
@@ -1128,10 +1327,36 @@ void SettingsJudge::CheckCapabilities(const SettingsBytes& taken) {
 
 // ---- The configuration library ----
 
-void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
+// Whether the library's features in `library` ask for the sub-feature
+// (its parent's option is the parent's value 1, or another where the
+// parent's subs go beside one), or it is no sub-feature.
+static bool LibraryAsks(const std::vector<LibraryFeature>& library, const LibraryFeatureKind& kind) {
+  if (!kind.sub) return true;
+  const std::string parent = kind.path.substr(0, kind.path.rfind('/'));
+  for (const LibraryFeature& p : library) {
+    const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
+    const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
+    if (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne) return true;
+  }
+  return false;
+}
+
+// The value of the library's option for a feature (fallback when the
+// library does not offer it or the handler does not list its text).
+static int LibraryValue(const std::vector<LibraryFeature>& library, const std::string& path, int fallback) {
+  for (const LibraryFeature& f : library) {
+    if (f.path != path) continue;
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    const LibraryOption* option = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr;
+    if (option != nullptr) return option->value;
+  }
+  return fallback;
+}
+
+void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& library) {
   using Meets = LibraryFeatureKind::Meets;
   bool any = false;
-  for (const LibraryFeature& f : sequence.library) {
+  for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
     any = any || (kind != nullptr && kind->meets != Meets::kNowhere);
   }
@@ -1145,12 +1370,26 @@ void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
     return;
   }
   const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
-  for (const LibraryFeature& f : sequence.library) {
+  // What the sheets' rules take back of the library's features as of any
+  // user's choices, by the rules' own reasons: a booklet needs two-sided
+  // printing (the duplex unit); several pages a sheet, a booklet, a scale
+  // and printing on another paper rule each other out.
+  const bool noDuplex = LibraryValue(library, "physical/DuplexUnit", 1) == 0;
+  const bool severalUp = LibraryValue(library, "printing/NUpChoice", 1) != 1;
+  const bool bookletAsked = LibraryValue(library, "printing/BookletPrintingChoice", 0) != 0;
+  const bool fitAsked = LibraryValue(library, "printing/FitToOtherSizeChoice", 0) != 0;
+  const bool scaled = LibraryValue(library, "printing/ScaleChoice", 100) != 100;
+  // One job, printed when a feature is read in it (one language a
+  // sequence, in turn).
+  static const char* const kLanguages[] = {"pcl5e", "pclxl", "postscript"};
+  const char* language = kLanguages[library.size() % 3];
+  std::unique_ptr<SettingsJob> job;
+  for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
-    if (kind == nullptr || kind->meets == Meets::kNowhere) continue;
+    if (kind == nullptr || kind->meets == Meets::kNowhere || !LibraryAsks(library, *kind)) continue;
     const LibraryOption* option = FindLibraryOption(*kind, f.option);
     // An option text the handler does not list (in other letter case too).
-    const std::string expected = option != nullptr ? option->shown : kind->unknownShown;
+    std::string expected = option != nullptr ? option->shown : kind->unknownShown;
     const std::string said = f.path + "=" + f.option;
     std::u16string shown;
     switch (kind->meets) {
@@ -1158,20 +1397,75 @@ void SettingsJudge::CheckLibraryWhereMet(const SettingsSequence& sequence) {
       case Meets::kInputAccessory: shown = look.inputAccessory; break;
       case Meets::kOutputBin: shown = look.bin; break;
       case Meets::kPagesPerSheet: shown = booklet ? u"" : look.pagesPerSheet; break;
+      case Meets::kControl: {
+        if (f.path == "printing/BookletPrintingChoice" && (noDuplex || fitAsked || scaled)) continue;
+        if (f.path.compare(0, 30, "printing/FitToOtherSizeChoice") == 0 && (severalUp || bookletAsked || scaled)) continue;
+        shown = LibraryControlShows(kind->control, printer);
+        break;
+      }
+      case Meets::kJobPjl: {
+        if (job == nullptr) {
+          const PrintedJob printed = world_.Print(printer, language);
+          job = std::make_unique<SettingsJob>(SettingsJob::Read(language, printed.bytes));
+          world_.TakeHandedOut();
+        }
+        shown = FromUtf8(job->Pjl(kind->control));
+        // Quick copies and stored jobs need the printer's hard disk (the
+        // sheets' rule takes them back without one).
+        if (f.path == "printing/JobRetentionModeChoice" && option != nullptr && (option->value == 1 || option->value == 3) &&
+            LibraryControlShows("configure.hard-disk", printer) == u"0")
+          expected = "OFF";
+        break;
+      }
       case Meets::kNowhere: break;
     }
-    if (!expected.empty() && !shown.empty() && ToUtf8(Trimmed(shown)) != expected)
-      Add({"config-unseen", f.path, kind->id, said + ": the sheet shows \"" + ToUtf8(shown) + "\", not \"" + expected + "\""});
+    // Told apart by letters alone, as the printer's names are ("Card
+    // Stock" is the type "Cardstock").
+    auto letters = [](const std::string& t) {
+      std::string kept;
+      for (char c : t)
+        if (c != ' ' && c != '-') kept.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+      return kept;
+    };
+    const std::string text = letters(ToUtf8(Trimmed(shown))), want = letters(expected);
+    const bool same = kind->shownEnds ? text.size() >= want.size() &&
+                                            text.compare(text.size() - want.size(), want.size(), want) == 0 &&
+                                            (want != "OFF" || text == "OFF")
+                                      : text == want;
+    if (!expected.empty() && !shown.empty() && !same)
+      Add({"config-unseen", f.path, kind->id,
+           said + (kind->meets == Meets::kJobPjl ? ": the job's PJL says " + kind->control + "=" : ": the sheet shows ") + "\"" +
+               ToUtf8(shown) + "\", not \"" + expected + "\""});
     // A printer without the stapling accessory offers no stapling.
     if (kind->meets == Meets::kOutputAccessory && expected == "(None)" && staples)
       Add({"config-unseen", f.path + " staple", kind->id,
            said + ": the Configure page shows no output accessory, and DC_STAPLE is 1"});
   }
+  if (stop_) return;
+  // A job printed with the printer's DEVMODE prints what the sheets show.
+  Print({language});
 }
 
-void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
+std::u16string SettingsJudge::LibraryControlShows(const std::string& name, const SettingsBytes& printer) {
+  const SettingsControl* sc = FindSettingsControl(name);
+  if (sc == nullptr) return u"";
+  const SheetControl& c = sc->control;
+  std::u16string shown;
+  std::vector<Action> read = {Action::Inspect([&](HWND window) { shown = ShownValue(window, c); })};
+  std::map<UINT, std::vector<Action>> pages{{static_cast<UINT>(c.page), ScriptOnControl(c, read, IDCANCEL, false)}};
+  if (sc->device) {
+    world_.DeviceSheet(pages, false);
+  } else {
+    SettingsBytes in = printer, out;
+    world_.DocumentSheet(&in, pages, false, &out);
+  }
+  world_.TakeHandedOut();
+  return shown;
+}
+
+void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
   std::unique_ptr<MPersistentObject> settings = world_.JobSettings(nullptr);
-  std::unique_ptr<MPersistentObject> preferences = StoredObject(SettingsWorld::kPrinter, u"366");
+  std::unique_ptr<MPersistentObject> preferences = StoredObject(world_.Name().c_str(), u"366");
   if (settings == nullptr) {
     Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
     return;
@@ -1179,14 +1473,14 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
   // The features that count: those of the table, a sub-feature only when
   // its parent asks for it.
   std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;
-  for (const LibraryFeature& f : sequence.library) {
+  for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
     const LibraryOption* option = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr;
     if (option == nullptr) continue;
     if (kind->sub) {
       const std::string parent = kind->path.substr(0, kind->path.rfind('/'));
       bool asked = false;
-      for (const LibraryFeature& p : sequence.library) {
+      for (const LibraryFeature& p : library) {
         const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
         const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
         asked = asked || (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne);
@@ -1221,11 +1515,11 @@ void SettingsJudge::CheckLibrary(const SettingsSequence& sequence) {
     }
   }
   if (stop_) return;
-  CheckLibraryWhereMet(sequence);
+  CheckLibraryWhereMet(library);
   if (stop_ || offered.empty()) return;
   // The device sheet's OK from the printers folder writes the settings back
   // into the library's factory contexts.
-  world_.OfferFactoryContexts(sequence.library);
+  world_.OfferFactoryContexts(library);
   world_.DeviceSheet({}, true);
   const std::vector<std::string> exported = world_.LibraryExports();
   for (const auto& [kind, option] : offered) {

@@ -67,6 +67,20 @@ class SettingsJudge {
   // one within them prints, one outside is neither kept nor printed.
   void CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers);
   void Sheet(SettingsStep& step, bool device);
+  // The second printer's Configure page changed as the sequence says.
+  void ConfigureOther(std::vector<std::string>& config);
+  // The application's DEVMODE handed to the second printer: taken there by
+  // DrvDocumentProperties and DrvConvertDevMode, which agree, keeping what
+  // that printer offers of its choices and dropping the rest, which
+  // DevQueryPrintEx refuses with the dropped choice's reason; the sheets
+  // opened there show what it takes and a job prints it.
+  void Hand();
+  // A driver upgrade over state in the earlier driver's forms, then the
+  // application's DEVMODE used (see SettingsSequence.h).
+  void Upgrade(SettingsStep& step);
+  // The configuration library changed after the set-up, and the printer
+  // set up again: the library as it is now is judged as at the set-up.
+  void Relibrary(SettingsStep& step);
   void Store(SettingsStep& step);
   // A job printed with the application's DEVMODE in the languages given
   // (all three when empty).
@@ -103,16 +117,20 @@ class SettingsJudge {
   // takes now: DC_FIELDS, DC_PAPERSIZE, DC_MINEXTENT and DC_MAXEXTENT,
   // DC_MEDIAREADY, DC_NUP, DC_TRUETYPE, DC_COLORDEVICE, DC_PRINTERMEM.
   void CheckCapabilities(const SettingsBytes& taken);
-  void CheckLibrary(const SettingsSequence& sequence);
+  void CheckLibrary(const std::vector<LibraryFeature>& library);
   // The library's features read where the user meets them: the sheets'
   // controls opened on the printer's DEVMODE, and DC_STAPLE.
-  void CheckLibraryWhereMet(const SettingsSequence& sequence);
+  void CheckLibraryWhereMet(const std::vector<LibraryFeature>& library);
+  // What the control of the sheets named name shows, on the sheet opened on
+  // the printer's DEVMODE.
+  std::u16string LibraryControlShows(const std::string& name, const SettingsBytes& printer);
   void CheckHandedOut();
   void Add(SettingsFinding finding);
   // The application's DEVMODE, the printer's when it has none yet.
   SettingsBytes& Current();
 
   SettingsWorld world_;
+  std::vector<LibraryFeature> library_;  // the library's features as they are now
   SettingsBytes current_;
   std::set<SettingsBytes> checked_;
   std::set<std::string> after_;  // what came before (SettingsFinding::after)

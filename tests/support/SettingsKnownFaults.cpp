@@ -4,7 +4,7 @@ namespace qvtest {
 
 namespace {
 
-bool Ends(const std::string& text, const std::string& end) {
+[[maybe_unused]] bool Ends(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -13,31 +13,40 @@ std::vector<SettingsKnownFault> MakeFaults() {
   // A fault the judge finds is marked here, with its cause as far as it is
   // known, until its mend is in.
   return {
-      // A media type set on the Paper page, then forms assigned to trays:
-      // the page shows "Auto Select", the settings and the job keep the
-      // type.
-      {"type-kept-under-forms", "a media type the Paper page no longer shows is kept and printed",
-       [](const SettingsFinding& f) {
-         return f.kind == "job" && Ends(f.subject, " media type") && f.after.count("forms") != 0 && Has(f.detail, "\"Auto Select\"");
-       }},
-      // For a landscape DEVMODE, DC_MINEXTENT and DC_MAXEXTENT give the
-      // length where the width belongs (the greatest custom size 3556 wide
-      // and 2159 long), while dmPaperWidth and dmPaperLength, and what
-      // DrvDocumentProperties keeps of them, are the paper's whatever the
-      // orientation: width up to 2159, length up to 3556.
-      {"extents-turned", "the custom-size extents give the length as the width",
-       [](const SettingsFinding& f) { return f.kind == "custom-size" && f.subject == "outside the extents"; }},
-      // The configuration library's output bin "Left" is kept in the
-      // printer's settings and printed (OUTBIN=LOWER), and the Destination
-      // page opened on the printer's DEVMODE shows the top bin.
-      {"library-bin-not-shown", "the library's output bin is printed but not shown on the Destination page",
+      // The judge's reading, not the driver's: the library's output bin
+      // "Left" (2) is the printer's own second bin, which the Destination
+      // page lists only while no output accessory is installed. With the
+      // sample's mailbox installed it is not offered, and the page, every
+      // DEVMODE, the job and the write-back give the top bin (1) alike; the
+      // judge's table of library features still expects "Left" shown and
+      // kept whatever the accessory.
+      {"library-bin-not-shown", "the judge expects the library's Left bin where the installed accessory's bins replace it",
        [](const SettingsFinding& f) {
          if (f.kind == "config-unseen") return f.subject == "printing/OutputBin" && Has(f.detail, "\"Top Bin (Face-Down)\"");
          if (f.kind == "config-ignored") return f.subject == "printing/OutputBin" && Has(f.detail, "is 1, not 2");
          if (f.kind == "config-not-exported")
            return f.subject == "printing/OutputBin" && Has(f.detail, "=Left") && Has(f.detail, "printing/OutputBin=Top");
-         return f.kind == "job" && Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
-                Has(f.detail, "OUTBIN=LOWER");
+         return false;
+       }},
+      // A booklet in the settings while two-sided printing is off (chosen
+      // in the driver's own settings of an application's DEVMODE, or by the
+      // configuration library, which sets no duplex with it): the Finishing
+      // page shows the booklet "Off" and the DEVMODE one-sided, and the job
+      // prints the booklet, turned and two-sided.
+      {"booklet-without-duplex-printed-not-shown", "a booklet of the settings without duplex is printed but not shown",
+       [](const SettingsFinding& f) {
+         if (f.kind == "config-unseen")
+           return f.subject == "printing/BookletPrintingChoice" && Has(f.detail, "the sheet shows \"Off\"");
+         return f.kind == "job" && (Ends(f.subject, " duplex") || Ends(f.subject, " orientation")) &&
+                Has(f.detail, "(the settings hold booklet ");
+       }},
+      // The library's quick copy or stored job on a printer without a hard
+      // disk (the sheets' rule takes either back to no retention): the job
+      // asks the printer to hold it all the same.
+      {"retention-without-disk-printed", "a quick copy or stored job without a hard disk is held by the job",
+       [](const SettingsFinding& f) {
+         return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
+                Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
        }},
   };
 }

@@ -20,18 +20,59 @@ std::vector<LibraryOption> MediaNames() {
           {"CARDSTOCK", 0, "Card Stock"}};
 }
 
+// A feature read on a control of the sheets.
+LibraryFeatureKind Shown(LibraryFeatureKind kind, const char* control, std::vector<std::string> shown,
+                         std::string unknownShown = "") {
+  for (size_t i = 0; i < kind.options.size() && i < shown.size(); ++i) kind.options[i].shown = shown[i];
+  kind.meets = LibraryFeatureKind::Meets::kControl;
+  kind.control = control;
+  kind.unknownShown = std::move(unknownShown);
+  return kind;
+}
+
 std::vector<LibraryFeatureKind> MakeKinds() {
   return {
       // The job's defaults ("printing").
-      {"printing/Copies", kCopies, Numbers({1, 2, 3, 7, 25, 999}), false, true},
-      {"printing/Orientation", kOrientation, {{"Portrait", 0, ""}, {"Landscape", 90, ""}}},
+      Shown({"printing/Copies", kCopies, Numbers({1, 2, 3, 7, 25, 999}), false, true}, "basics.copies",
+            {"1", "2", "3", "7", "25", "999"}, "1"),
+      Shown({"printing/Orientation", kOrientation, {{"Portrait", 0, ""}, {"Landscape", 90, ""}}}, "basics.landscape", {"0", "1"},
+            "0"),
       {"printing/TTAsBitmapSetting", kTTAsBitmapSetting, OffOn("TTModeOutline", "TTModeBitmap")},
-      {"printing/IgnoreCollationChoice", kIgnoreCollationChoice, OffOn("OFF", "ON")},
+      Shown({"printing/IgnoreCollationChoice", kIgnoreCollationChoice, OffOn("OFF", "ON")}, "configure.ignore-collation",
+            {"0", "1"}),
       {"printing/UseDiffFirstPageChoice", kUseDiffFirstPageChoice, OffOn("SameFirstPage", "DifferentFirstPage")},
       {"printing/UseDiffFirstPageChoice/MediaTypeRest", kMediaTypeRest, MediaNames(), true, false, true},
       {"printing/UseDiffFirstPageChoice/BackCoverChoice", kBackCoverChoice,
        {{"NoBackPage", 0, ""}, {"UseFirstPage", 1, ""}}, false, false, true},
-      {"printing/MediaType", kMediaType, MediaNames(), true, true},
+      Shown({"printing/MediaType", kMediaType, MediaNames(), true, true}, "paper.type",
+            {"Plain", "Letterhead", "Bond", "Recycled", "Labels", "Card Stock", "Card Stock"}),
+      // The paper, the tray, the booklet and the watermark of the job's
+      // defaults, on the Paper, Finishing and Effects pages.
+      // The papers and trays the sample printer has (a tray's number is the
+      // model's).
+      Shown({"printing/PaperSize", kPaperSize, {{"LETTER", 1, ""}, {"LEGAL", 6, ""}, {"A4", 23, ""}}}, "paper.size",
+            {"Letter", "Legal", "A4"}, "Letter"),
+      Shown({"printing/InputBin", kInputBin, {{"PrinterSelect", 19, ""}, {"Tray1", 6, ""}, {"Tray2", 1, ""}, {"Tray3", 3, ""}},
+             false, true},
+            "paper.source", {"Auto Select", "Tray 1", "Tray 2", "Tray 3"}),
+      [] {
+        LibraryFeatureKind booklet = Shown({"printing/BookletPrintingChoice", kBookletPrintingChoice,
+                                            {{"OFF", 0, ""}, {"LeftEdge", 1, ""}, {"RightEdge", 2, ""}}},
+                                           "finishing.booklet", {"Off", "(Left Binding)", "(Right Binding)"}, "Off");
+        booklet.shownEnds = true;
+        return booklet;
+      }(),
+      // Job retention, which no page shows: the job's PJL HOLD.
+      [] {
+        LibraryFeatureKind retention =
+            Shown({"printing/JobRetentionModeChoice", kJobRetentionModeChoice,
+                   {{"OFF", 0, ""}, {"QuickCopy", 1, ""}, {"ProofNHold", 2, ""}, {"StoreJob", 3, ""}, {"PrivatePrint", 4, ""}}},
+                  "HOLD", {"OFF", "ON", "PROOF", "STORE", "ON"});
+        retention.meets = LibraryFeatureKind::Meets::kJobPjl;
+        return retention;
+      }(),
+      Shown({"printing/Watermarks", kWatermarkBuiltIn, {{"None", 0, ""}, {"Confidential", 1, ""}, {"Draft", 2, ""}}},
+            "effects.watermarks", {"(none)", "Confidential", "Draft"}),
       {"printing/TextAsBlack", kTextAsBlack, OffOn("FALSE", "TRUE")},
       {"printing/PatternScalingChoice", kPatternScalingChoice, OffOn("NeverScalePatterns", "AlwaysScalePatterns")},
       {"printing/RasterizationChoice", kRasterizationChoice,
@@ -41,7 +82,11 @@ std::vector<LibraryFeatureKind> MakeKinds() {
       {"printing/ScaleChoice", kScaleChoice, Numbers({25, 50, 100, 150, 400})},
       {"printing/PageOrder", kPageOrder, OffOn("FrontToBack", "BackToFront")},
       {"printing/BookletTargetSize", kBookletTargetSize, {{"LETTER", 1, ""}, {"LEGAL", 6, ""}, {"A4", 23, ""}}},
-      {"printing/FitToOtherSizeChoice", kFitToOtherSizeChoice, OffOn("PrintActualSize", "FitToOtherSize")},
+      Shown({"printing/FitToOtherSizeChoice", kFitToOtherSizeChoice, OffOn("PrintActualSize", "FitToOtherSize")},
+            "effects.print-document-on", {"0", "1"}),
+      Shown({"printing/FitToOtherSizeChoice/TargetSizeChoice", kTargetSizeChoice,
+             {{"LETTER", 1, ""}, {"LEGAL", 6, ""}, {"A4", 23, ""}}, false, false, true},
+            "effects.print-document-on-paper", {"Letter", "Legal", "A4"}),
       {"printing/QVSymmetricalMargins", kQVSymmetricalMargins, OffOn("FALSE", "TRUE")},
       {"printing/QVEmulateSTMargins", kQVEmulateSTMargins, OffOn("FALSE", "TRUE")},
       {"printing/DryTime", kDryTime, {{"-15", 1, ""}, {"5", 5, ""}, {"30", 10, ""}}},
@@ -51,15 +96,18 @@ std::vector<LibraryFeatureKind> MakeKinds() {
       {"printing/BinderChoice", kBinderChoice, {{"DontBindThisJob", 0, ""}, {"BindThisJob", 1, ""}},
        false, false, false, "printing/BindChoice"},
       // The printer's installed options ("physical").
-      {"physical/DuplexUnit", kDuplexUnit, OffOn("NotInstalled", "Installed"), false, false, false, "physical/duplexunit"},
-      {"physical/EnvFeeder", kEnvFeeder, OffOn("NotInstalled", "Installed")},
-      {"physical/PrinterHardDisk", kPrinterHardDisk, OffOn("NotInstalled", "Installed")},
-      {"physical/JobRetention", kJobRetention, OffOn("Disabled", "Enabled")},
+      Shown({"physical/DuplexUnit", kDuplexUnit, OffOn("NotInstalled", "Installed"), false, false, false, "physical/duplexunit"},
+            "configure.duplex-unit", {"0", "1"}),
+      Shown({"physical/EnvFeeder", kEnvFeeder, OffOn("NotInstalled", "Installed")}, "configure.envelope-feeder", {"0", "1"}),
+      Shown({"physical/PrinterHardDisk", kPrinterHardDisk, OffOn("NotInstalled", "Installed")}, "configure.hard-disk", {"0", "1"}),
+      Shown({"physical/JobRetention", kJobRetention, OffOn("Disabled", "Enabled")}, "configure.job-retention", {"0", "1"}),
       {"physical/JobRetentionAvailable", kJobRetentionAvailable, OffOn("FALSE", "TRUE")},
       {"physical/Memory", kMemory, Numbers({16, 64, 128})},
-      {"physical/CollationUnit", kCollationUnit, OffOn("FALSE", "TRUE"), false, false, false,
-       "physical/CollationUnitSetting"},
-      {"physical/DeviceIsPlurex", kCollationUnit, {{"NotInstalled", 0, ""}, {"Installed", 1, ""}}},
+      Shown({"physical/CollationUnit", kCollationUnit, OffOn("FALSE", "TRUE"), false, false, false,
+             "physical/CollationUnitSetting"},
+            "configure.plurex", {"0", "1"}),
+      Shown({"physical/DeviceIsPlurex", kCollationUnit, {{"NotInstalled", 0, ""}, {"Installed", 1, ""}}}, "configure.plurex",
+            {"0", "1"}),
       {"physical/ManualDuplex", kManualDuplex, {{"Disabled", 0, ""}, {"Enabled", 3, ""}}},
       {"physical/MonoChromeChoice", kMonoChromeChoice, OffOn("OFF", "ON")},
       {"physical/ScannerChoice", kScannerChoice, OffOn("NotInstalled", "Installed")},

@@ -36,11 +36,21 @@ struct LibraryFeatureKind {
   // Where the user meets the feature, read by the judge on the sheets
   // opened on the printer's DEVMODE (and in DC_STAPLE): each option's
   // `shown` text is what that control shows.
-  enum class Meets { kNowhere, kOutputAccessory, kInputAccessory, kOutputBin, kPagesPerSheet } meets = Meets::kNowhere;
+  // kControl: the control of the sheets named `control` (a name of
+  // support/SettingsControls.h), read on the sheet opened on the printer's
+  // DEVMODE; a check box shows "1" or "0".
+  // kJobPjl: the job printed with the printer's DEVMODE, its PJL variable
+  // named `control` (what no page shows).
+  enum class Meets { kNowhere, kOutputAccessory, kInputAccessory, kOutputBin, kPagesPerSheet, kControl, kJobPjl } meets =
+      Meets::kNowhere;
   // What the handler makes of an option text it does not list (another
   // text, or a known one in other letter case): the shown text then, empty
   // when the control keeps what it showed.
   std::string unknownShown;
+  std::string control;  // kControl: the control that shows the feature
+  // The control shows more than the option says (a booklet's binding after
+  // its paper): its text ends with the option's `shown` text.
+  bool shownEnds = false;
 };
 
 const std::vector<LibraryFeatureKind>& LibraryFeatureKinds();

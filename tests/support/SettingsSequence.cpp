@@ -6,7 +6,8 @@ namespace qvtest {
 
 namespace {
 
-const std::set<std::string> kVerbs = {"new", "app", "private", "doc", "device", "store", "print", "look", "reload"};
+const std::set<std::string> kVerbs = {"new", "app", "private", "doc", "device", "store", "print", "look", "reload",
+                                     "hand", "upgrade", "relibrary"};
 
 // The steps of a text: split at semicolons outside quotes.
 std::vector<std::string> SplitSteps(const std::string& text) {
@@ -81,6 +82,12 @@ std::string SettingsStep::Text() const {
 std::string SettingsSequence::Text() const {
   std::vector<std::string> parts;
   if (codec != 0) parts.push_back("codec " + std::to_string(codec));
+  if (!printer.empty()) parts.push_back("printer " + SettingsWord(printer));
+  if (!other.empty()) {
+    std::string text = "other " + SettingsWord(other);
+    for (const std::string& w : otherConfig) text += " " + SettingsWord(w);
+    parts.push_back(text);
+  }
   for (const LibraryFeature& f : library)
     parts.push_back("library " + SettingsWord(f.path + "=" + f.option) + (f.locked ? " locked" : ""));
   for (const SettingsStep& s : steps) parts.push_back(s.Text());
@@ -99,6 +106,13 @@ bool SettingsSequence::Parse(const std::string& text, SettingsSequence* out, std
     if (verb == "codec") {
       if (words.size() != 1 || (words[0] != "0" && words[0] != "1")) return *why = "codec 0 or codec 1", false;
       out->codec = words[0] == "1" ? 1 : 0;
+    } else if (verb == "printer") {
+      if (words.size() != 1 || words[0].empty()) return *why = "printer NAME: " + part, false;
+      out->printer = words[0];
+    } else if (verb == "other") {
+      if (words.empty() || words[0].empty()) return *why = "other NAME [CONTROL=VALUE...]: " + part, false;
+      out->other = words[0];
+      out->otherConfig.assign(words.begin() + 1, words.end());
     } else if (verb == "library") {
       const size_t eq = words.empty() ? std::string::npos : words[0].find('=');
       if (eq == std::string::npos || words.size() > 2 || (words.size() == 2 && words[1] != "locked"))

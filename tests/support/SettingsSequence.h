@@ -6,6 +6,12 @@
 //
 //   codec 1; library printing/Copies=3 locked; device configure.plurex off ok; app collate=1
 //
+// Before the steps, besides the codec and the library: "printer NAME" names
+// the printer (the world's own name when absent), and "other NAME
+// CONTROL=VALUE..." adds a second printer of the driver, set up as the
+// first and then changed on its device sheet's Configure page (each
+// control set to the value, the sheet ended with OK), for the "hand" step.
+//
 // Steps are separated by "; ", words by blanks; a word with blanks or a
 // semicolon is written in double quotes. A value "#N" names the N-th
 // (counted from 0, wrapping) of what the module offers at the time: the
@@ -28,6 +34,21 @@
 //   look                        both sheets opened and read against the DEVMODE
 //                               and the capabilities
 //   reload                      the module let go and loaded again
+//   hand                        the application's DEVMODE handed to the second
+//                               printer: DrvDocumentProperties,
+//                               DrvConvertDevMode, DevQueryPrintEx and a
+//                               job there
+//   upgrade [from=framing] [groups=portable]
+//                               a driver upgrade: the printer's DEVMODE stored
+//                               with its settings in the framing's layout,
+//                               its stored groups in the portable form, as
+//                               the earlier driver left them; then
+//                               DrvUpgradePrinter and the module loaded again
+//   relibrary PATH=OPTION [locked]
+//                               the configuration library's feature changed
+//                               after the set-up (the library installed
+//                               first where there was none), and the printer
+//                               set up again
 #pragma once
 
 #include <string>
@@ -49,6 +70,9 @@ struct SettingsStep {
 
 struct SettingsSequence {
   int codec = 0;
+  std::string printer;  // the printer's name (UTF-8); empty: the world's own
+  std::string other;    // the second printer's name; empty: none
+  std::vector<std::string> otherConfig;  // its Configure page: "CONTROL=VALUE"
   std::vector<LibraryFeature> library;
   std::vector<SettingsStep> steps;
 

@@ -1,5 +1,7 @@
 #include "support/SettingsShrinker.h"
 
+#include <algorithm>
+
 namespace qvtest {
 
 namespace {
@@ -34,13 +36,38 @@ std::vector<SettingsSequence> Smaller(const SettingsSequence& s) {
       smaller.push_back(t);
     }
   }
+  if (!s.printer.empty()) {
+    SettingsSequence t = s;
+    t.printer.clear();
+    smaller.push_back(t);
+  }
+  if (!s.other.empty()) {
+    // The second printer goes with the last step handed to it.
+    const bool handed = std::any_of(s.steps.begin(), s.steps.end(), [](const SettingsStep& step) { return step.verb == "hand"; });
+    if (!handed) {
+      SettingsSequence t = s;
+      t.other.clear();
+      t.otherConfig.clear();
+      smaller.push_back(t);
+    }
+    if (s.other != "Back Office") {
+      SettingsSequence t = s;
+      t.other = "Back Office";
+      smaller.push_back(t);
+    }
+    for (size_t i = s.otherConfig.size(); i-- > 0;) {
+      SettingsSequence t = s;
+      t.otherConfig.erase(t.otherConfig.begin() + static_cast<std::ptrdiff_t>(i));
+      smaller.push_back(t);
+    }
+  }
   if (s.codec != 0) {
     SettingsSequence t = s;
     t.codec = 0;
     smaller.push_back(t);
   }
   for (size_t i = 0; i < s.steps.size(); ++i) {
-    if (s.steps[i].verb != "app" || s.steps[i].words.size() < 2) continue;
+    if ((s.steps[i].verb != "app" || s.steps[i].words.size() < 2) && s.steps[i].verb != "upgrade") continue;
     for (size_t w = 0; w < s.steps[i].words.size(); ++w) {
       SettingsSequence t = s;
       t.steps[i].words.erase(t.steps[i].words.begin() + static_cast<std::ptrdiff_t>(w));

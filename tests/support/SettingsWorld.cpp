@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,10 @@
 #include "host/PrintCommand.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
+#include "model/GLZWCompressor.h"
+#include "model/GPersistOutStream.h"
+#include "rw/RWPersistence.h"
+#include "support/StoredPrinterObject.h"
 #include "model/GPersistInStream.h"
 #include "model/GResourceMappingList.h"
 #include "model/GSettingQuery.h"
@@ -56,8 +61,8 @@ bool WriteHostFile(const std::string& path, const std::string& bytes) {
 // model of the sample file, the DEVMODE and the printer's data joined.
 class JobView : public GNT40DriverSettings {
  public:
-  explicit JobView(HANDLE printer) : printer_(printer) {
-    SetNames(RWWString(SettingsWorld::kPrinter), RWWString(kSampleDriverName), RWWString(u"FILE:"));
+  JobView(HANDLE printer, const std::u16string& name) : printer_(printer) {
+    SetNames(RWWString(name.c_str()), RWWString(kSampleDriverName), RWWString(u"FILE:"));
     RefreshAppFlags();
   }
   HANDLE GetPrinterHandle() override { return printer_; }
@@ -121,18 +126,23 @@ Proc SettingsWorld::Entry(const char* name) const {
   return module_ != nullptr ? reinterpret_cast<Proc>(GetProcAddress(module_, name)) : nullptr;
 }
 
-bool SettingsWorld::Start(int codec, const std::vector<LibraryFeature>& library, std::string* why) {
+bool SettingsWorld::Start(int codec, const std::vector<LibraryFeature>& library, std::string* why,
+                          const std::u16string& name) {
   Stop();
   w32test::Reset();
   handedOut_.clear();
   codec_ = codec;
+  names_ = {name.empty() ? std::u16string(kPrinter) : name};
+  handles_ = {nullptr};
+  active_ = 0;
+  name_ = names_[0];
   std::string model = ReadHostFile(QV_SAMPLE_MODEL_FILE);
   if (model.size() < 100) return *why = "cannot read the sample model " + std::string(QV_SAMPLE_MODEL_FILE), false;
   if (codec != 0 && !SelectCodecMode(&model, codec)) return *why = "cannot select the codec in the sample model", false;
   if (modelFile_.empty()) modelFile_ = TempPath("model.dat");
   if (!WriteHostFile(modelFile_, model)) return *why = "cannot write " + modelFile_, false;
   if (!w32test::PutFile(kSampleDataFile, model)) return *why = "cannot put the sample model", false;
-  AddSamplePrinter(kPrinter, kSampleDriverDirectory, kSampleDataFile);
+  AddSamplePrinter(name_.c_str(), kSampleDriverDirectory, kSampleDataFile);
   if (!library.empty()) {
     InstallFakeConfigLibrary(kSampleDriverDirectory);
     // A library lists features in both contexts; the printer's job defaults
@@ -149,13 +159,37 @@ bool SettingsWorld::Start(int codec, const std::vector<LibraryFeature>& library,
     if (!printing) SetDMCFeature(u"printing/Copies", u"1");
   }
   if (!LoadModule(why)) return false;
-  std::u16string name(kPrinter);
-  if (Entry<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0) != TRUE) {
+  std::u16string setUp(name_);
+  if (Entry<PrinterEventProc>("DrvPrinterEvent")(setUp.data(), 3, 0, 0) != TRUE) {
     *why = "the printer's set-up failed";
     return false;
   }
   Record("printer after set-up", PrinterDevMode());
   return true;
+}
+
+bool SettingsWorld::AddPrinter(const std::u16string& name, std::string* why) {
+  if (module_ == nullptr || name.empty()) return *why = "no module to set the second printer up with", false;
+  AddSamplePrinter(name.c_str(), kSampleDriverDirectory, kSampleDataFile);
+  names_.push_back(name);
+  handles_.push_back(nullptr);
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.c_str(), &handles_.back(), &all)) return *why = "cannot open the second printer", false;
+  const int was = active_;
+  Use(static_cast<int>(names_.size()) - 1);
+  std::u16string setUp(name);
+  const bool set = Entry<PrinterEventProc>("DrvPrinterEvent")(setUp.data(), 3, 0, 0) == TRUE;
+  if (set) Record("printer after set-up", PrinterDevMode());
+  Use(was);
+  if (!set) *why = "the second printer's set-up failed";
+  return set;
+}
+
+void SettingsWorld::Use(int which) {
+  if (which < 0 || static_cast<size_t>(which) >= names_.size()) return;
+  active_ = which;
+  name_ = names_[static_cast<size_t>(which)];
+  printer_ = handles_[static_cast<size_t>(which)];
 }
 
 bool SettingsWorld::LoadModule(std::string* why) {
@@ -167,16 +201,26 @@ bool SettingsWorld::LoadModule(std::string* why) {
     return false;
   }
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(kPrinter, &printer_, &all)) {
-    *why = "cannot open the printer";
-    return false;
+  for (size_t i = 0; i < names_.size(); ++i) {
+    if (!OpenPrinterW(names_[i].c_str(), &handles_[i], &all)) {
+      *why = "cannot open the printer";
+      return false;
+    }
   }
+  printer_ = handles_[static_cast<size_t>(active_)];
   return true;
 }
 
-bool SettingsWorld::Reload(std::string* why) {
-  if (printer_ != nullptr) ClosePrinter(printer_);
+void SettingsWorld::ClosePrinters() {
+  for (HANDLE& h : handles_) {
+    if (h != nullptr) ClosePrinter(h);
+    h = nullptr;
+  }
   printer_ = nullptr;
+}
+
+bool SettingsWorld::Reload(std::string* why) {
+  ClosePrinters();
   if (module_ != nullptr) FreeLibrary(module_);
   module_ = nullptr;
   LetKeeperGo(kSampleModulePath, 0);
@@ -184,8 +228,7 @@ bool SettingsWorld::Reload(std::string* why) {
 }
 
 void SettingsWorld::Stop() {
-  if (printer_ != nullptr) ClosePrinter(printer_);
-  printer_ = nullptr;
+  ClosePrinters();
   if (module_ != nullptr) {
     FreeLibrary(module_);
     LetKeeperGo(kSampleModulePath, 0);
@@ -197,7 +240,7 @@ void SettingsWorld::Stop() {
 
 LONG SettingsWorld::DocumentProperties(SettingsBytes* out, SettingsBytes* in, DWORD mode) {
   out->assign(kDevModeSize, 0);
-  std::u16string name(kPrinter);
+  std::u16string name(name_);
   const LONG r = Entry<DocumentPropertiesProc>("DrvDocumentProperties")(
       nullptr, printer_, name.data(), AsDevMode(*out), in != nullptr ? AsDevMode(*in) : nullptr, mode);
   if (r == 1 && (mode & (DM_COPY | DM_UPDATE)) != 0) Record("DrvDocumentProperties", *out);
@@ -207,7 +250,7 @@ LONG SettingsWorld::DocumentProperties(SettingsBytes* out, SettingsBytes* in, DW
 bool SettingsWorld::DriverDefaults(SettingsBytes* out) {
   out->assign(kDevModeSize, 0);
   LONG size = static_cast<LONG>(kDevModeSize);
-  std::u16string name(kPrinter);
+  std::u16string name(name_);
   if (Entry<ConvertDevModeProc>("DrvConvertDevMode")(name.data(), nullptr, AsDevMode(*out), &size,
                                                        CDM_DRIVER_DEFAULT) != TRUE)
     return false;
@@ -221,7 +264,7 @@ bool SettingsWorld::Convert(SettingsBytes in, SettingsBytes* out) {
   handedOut_.pop_back();  // the buffer converted into, not a DEVMODE of the case
   *out = defaults;
   LONG size = static_cast<LONG>(kDevModeSize);
-  std::u16string name(kPrinter);
+  std::u16string name(name_);
   in.resize(std::max(in.size(), kDevModeSize), 0);
   if (Entry<ConvertDevModeProc>("DrvConvertDevMode")(name.data(), AsDevMode(in), AsDevMode(*out), &size,
                                                        CDM_CONVERT) != TRUE)
@@ -235,7 +278,7 @@ SettingsWorld::ShortConversion SettingsWorld::ConvertShort(SettingsBytes in, LON
   constexpr uint8_t kGuard = 0xA5;
   SettingsBytes out(kDevModeSize + 64, kGuard);
   LONG size = given;
-  std::u16string name(kPrinter);
+  std::u16string name(name_);
   in.resize(std::max(in.size(), kDevModeSize), 0);
   SetLastError(0);
   c.answer = Entry<ConvertDevModeProc>("DrvConvertDevMode")(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT) == TRUE;
@@ -246,7 +289,7 @@ SettingsWorld::ShortConversion SettingsWorld::ConvertShort(SettingsBytes in, LON
 }
 
 LONG SettingsWorld::Capability(WORD index, SettingsBytes* dm, std::vector<uint8_t>* output) {
-  std::u16string name(kPrinter);
+  std::u16string name(name_);
   auto capabilities = Entry<DeviceCapabilitiesProc>("DrvDeviceCapabilities");
   DEVMODEW* devMode = dm != nullptr ? AsDevMode(*dm) : nullptr;
   return capabilities(printer_, name.data(), index, output != nullptr ? output->data() : nullptr, devMode);
@@ -305,7 +348,7 @@ LONG SettingsWorld::DocumentSheet(SettingsBytes* in, std::map<UINT, std::vector<
   w32host::QueueSheetPageActions(std::move(pages));
   w32test::QueueSheetResult(ok ? CPSUI_OK : CPSUI_CANCEL);
   SettingsBytes written(kDevModeSize, 0);
-  std::u16string name(kPrinter);
+  std::u16string name(name_);
   const DWORD mode = DM_PROMPT | DM_COPY | (in != nullptr ? DM_IN_BUFFER : 0);
   const LONG r = Entry<DocumentPropertiesProc>("DrvDocumentProperties")(
       nullptr, printer_, name.data(), AsDevMode(written), in != nullptr ? AsDevMode(*in) : nullptr, mode);
@@ -327,7 +370,7 @@ BOOL SettingsWorld::DeviceSheet(std::map<UINT, std::vector<w32test::DialogAction
 }
 
 SettingsBytes SettingsWorld::PrinterDevMode() const {
-  const std::vector<BYTE> stored = w32test::PrinterDevMode(kPrinter);
+  const std::vector<BYTE> stored = w32test::PrinterDevMode(name_.c_str());
   return SettingsBytes(stored.begin(), stored.end());
 }
 
@@ -343,7 +386,7 @@ size_t SettingsWorld::MessageCount() const { return w32test::MessageBoxes().size
 
 std::unique_ptr<MPersistentObject> SettingsWorld::JobSettings(const SettingsBytes* dm) {
   JobViewScope scope;
-  JobView view(printer_);
+  JobView view(printer_, name_);
   if (!view.LoadModel(ReadHostFile(modelFile_.c_str()))) return nullptr;
   SettingsBytes copy = dm != nullptr ? *dm : SettingsBytes();
   if (view.LoadDevMode(dm != nullptr ? AsDevMode(copy) : nullptr) == 0) return nullptr;
@@ -352,7 +395,7 @@ std::unique_ptr<MPersistentObject> SettingsWorld::JobSettings(const SettingsByte
 
 std::vector<int32_t> SettingsWorld::PrivateSettingIds(const SettingsBytes& dm) {
   JobViewScope scope;
-  JobView view(printer_);
+  JobView view(printer_, name_);
   if (!view.LoadModel(ReadHostFile(modelFile_.c_str()))) return {};
   SettingsBytes copy = dm;
   if (view.LoadDevMode(AsDevMode(copy)) == 0 || view.GetDevModeObject() == nullptr) return {};
@@ -371,7 +414,7 @@ std::vector<int32_t> SettingsWorld::PrivateSettingIds(const SettingsBytes& dm) {
 
 SettingsBytes SettingsWorld::WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value, bool raw) {
   JobViewScope scope;
-  JobView view(printer_);
+  JobView view(printer_, name_);
   if (!view.LoadModel(ReadHostFile(modelFile_.c_str()))) return {};
   SettingsBytes copy = dm;
   if (view.LoadDevMode(AsDevMode(copy)) == 0 || view.GetDevModeObject() == nullptr) return {};
@@ -399,7 +442,7 @@ PrintedJob SettingsWorld::Print(const SettingsBytes& dm, const std::string& lang
   const std::string out = TempPath("job." + language);
   std::remove(out.c_str());
   qvhost::PrintRequest request;
-  request.printerName = kPrinter;
+  request.printerName = name_;
   request.driverName = kSampleDriverName;
   request.printer = printer_;
   request.devMode = dm;
@@ -416,6 +459,95 @@ PrintedJob SettingsWorld::Print(const SettingsBytes& dm, const std::string& lang
   return job;
 }
 
+bool SettingsWorld::ChangeLibrary(const LibraryFeature& feature, bool install) {
+  if (install) {
+    if (InstallFakeConfigLibrary(kSampleDriverDirectory) == nullptr) return false;
+    // A library lists features in both contexts.
+    if (feature.path.compare(0, 9, "physical/") != 0) SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+    if (feature.path.compare(0, 9, "printing/") != 0) SetDMCFeature(u"printing/Copies", u"1");
+  }
+  std::map<std::u16string, std::u16string> attributes;
+  if (feature.locked) attributes[u"lock"] = u"TRUE";
+  SetDMCFeature(Wide(feature.path), Wide(feature.option), attributes);
+  return true;
+}
+
+bool SettingsWorld::SetUpAgain() {
+  std::u16string setUp(name_);
+  if (Entry<PrinterEventProc>("DrvPrinterEvent")(setUp.data(), 3, 0, 0) != TRUE) return false;
+  Record("printer after set-up", PrinterDevMode());
+  return true;
+}
+
+SettingsBytes SettingsWorld::InEarlierForm(const SettingsBytes& dm, bool lzw) {
+  JobViewScope scope;
+  JobView view(printer_, name_);
+  if (!view.LoadModel(ReadHostFile(modelFile_.c_str()))) return {};
+  SettingsBytes copy = dm;
+  if (view.LoadDevMode(AsDevMode(copy)) == 0 || view.GetDevModeObject() == nullptr) return {};
+  const MPersistentObject* settings = view.GetDevModeObject()->GetSettings();
+  if (settings == nullptr) return {};
+  // The framing, as every driver before the compact codec wrote it.
+  std::vector<uint8_t> plain(4096);
+  GPersistOutStream holder(plain.data(), plain.size(), 1);
+  if (holder.GetStream() == nullptr) return {};
+  RWWriteObjectPointer(*holder.GetStream(), settings);
+  holder.GetStream()->Flush();
+  if (!holder.GetStream()->Good() || holder.Tell() <= 0) return {};
+  const size_t length = static_cast<size_t>(holder.Tell());
+  constexpr size_t kArea = 270, kRoom = 902;
+  std::vector<uint8_t> packed(kRoom);
+  size_t packedLength = 0;
+  if (lzw) {
+    GLZWCompressor coder;
+    GMemoryByteSource source(plain.data(), length);
+    GMemoryByteSink sink(packed.data(), packed.size());
+    if (coder.Compress(source, sink) != 1 || sink.Failed()) return {};
+    packedLength = sink.Length();
+  } else {
+    uLongf room = static_cast<uLongf>(packed.size());
+    if (compress(packed.data(), &room, plain.data(), static_cast<uLong>(length)) != Z_OK) return {};
+    packedLength = room;
+  }
+  SettingsBytes out = dm;
+  out.resize(std::max(out.size(), kDevModeSize), 0);
+  std::fill(out.begin() + kArea, out.begin() + kArea + kRoom, 0);
+  std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength), out.begin() + kArea);
+  PutWord(out, 266, static_cast<uint16_t>(packedLength));
+  return out;
+}
+
+int SettingsWorld::StoreGroupsInPortableForm() {
+  constexpr size_t kChunk = 248;
+  int stored = 0;
+  for (const char16_t* name : {u"365", u"366", u"368", u"QuicksetPool"}) {
+    std::unique_ptr<MPersistentObject> object = StoredObject(name_, name);
+    if (object == nullptr) continue;
+    std::vector<unsigned char> buffer(65536);
+    GPersistOutStream out(buffer.data(), buffer.size(), 0);
+    if (out.GetStream() == nullptr) continue;
+    RWWriteObjectPointer(*out.GetStream(), object.get());
+    out.GetStream()->Flush();
+    if (!out.GetStream()->Good() || out.Tell() <= 0) continue;
+    const size_t size = static_cast<size_t>(out.Tell());
+    DWORD count = 0;
+    for (size_t at = 0; at < size; at += kChunk, ++count) {
+      const std::u16string chunk = StoredChunkName(name, count);
+      SetPrinterDataW(printer_, const_cast<LPWSTR>(chunk.c_str()), REG_BINARY, buffer.data() + at,
+                      static_cast<DWORD>(std::min(kChunk, size - at)));
+    }
+    SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<BYTE*>(&count), sizeof count);
+    ++stored;
+  }
+  return stored;
+}
+
+BOOL SettingsWorld::UpgradePrinter() {
+  std::u16string name(name_), old(u"C:\\WINNT\\system32\\spool\\drivers\\w32x86\\2\\OLD");
+  DRIVER_UPGRADE_INFO_1 info{name.data(), old.data()};
+  return Entry<UpgradePrinterProc>("DrvUpgradePrinter")(1, &info);
+}
+
 std::vector<HandedOut> SettingsWorld::TakeHandedOut() {
   std::vector<HandedOut> taken;
   taken.swap(handedOut_);
@@ -423,7 +555,7 @@ std::vector<HandedOut> SettingsWorld::TakeHandedOut() {
 }
 
 void SettingsWorld::Record(const std::string& path, const SettingsBytes& bytes) {
-  handedOut_.push_back({path, bytes});
+  handedOut_.push_back({path, bytes, name_});
 }
 
 std::vector<std::string> SettingsWorld::LibraryExports() const {

@@ -38,6 +38,7 @@ struct LibraryFeature {
 struct HandedOut {
   std::string path;  // "DrvDocumentProperties", "DrvConvertDevMode", "printer", ...
   SettingsBytes bytes;
+  std::u16string printer;  // the printer it was handed out for
 };
 
 // A job printed in one language: its bytes, or why it did not print.
@@ -62,7 +63,24 @@ class SettingsWorld {
   // with the compact codec when codec is 1), the configuration library
   // offering `library` (none installed when empty), the module loaded and
   // the printer set up. False with a message when a step fails.
-  bool Start(int codec, const std::vector<LibraryFeature>& library, std::string* why);
+  // The printer is named name (kPrinter when empty).
+  bool Start(int codec, const std::vector<LibraryFeature>& library, std::string* why,
+             const std::u16string& name = std::u16string());
+  // A second printer of the driver, added to the spooler and set up by the
+  // printer event as the first was (the same configuration library).
+  bool AddPrinter(const std::u16string& name, std::string* why);
+  // The printer every call goes to from now on: 0 the first, 1 the second.
+  void Use(int which);
+  int active() const { return active_; }
+  // The printer of that name (the first when none is).
+  int IndexOf(const std::u16string& name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return static_cast<int>(i);
+    return 0;
+  }
+  int PrinterCount() const { return static_cast<int>(names_.size()); }
+  // The name of the printer in use.
+  const std::u16string& Name() const { return name_; }
   // The module let go and loaded again: only the stand-in's state lasts.
   bool Reload(std::string* why);
   void Stop();
@@ -132,6 +150,27 @@ class SettingsWorld {
   // "pclxl", "postscript").
   PrintedJob Print(const SettingsBytes& dm, const std::string& language);
 
+  // ---- The configuration library changed after the set-up ----
+  // The feature set in the library's tree; install puts the library into
+  // the driver's directory first, with the contexts a library lists.
+  bool ChangeLibrary(const LibraryFeature& feature, bool install);
+  // The spooler's printer event that sets the printer up, run again.
+  bool SetUpAgain();
+
+  // ---- A driver upgrade over what an earlier driver left ----
+  // dm with its settings in the earlier driver's layout: written through
+  // the persisted-object framing whatever the codec, zlib-compressed or
+  // (lzw) LZW-packed; empty when its settings cannot be read or the packed
+  // form does not fit the area.
+  SettingsBytes InEarlierForm(const SettingsBytes& dm, bool lzw);
+  // The printer's stored groups ("365", "366", "368", "QuicksetPool"), each
+  // one present written again in the portable form, as an earlier driver
+  // stored them; how many were.
+  int StoreGroupsInPortableForm();
+  // DrvUpgradePrinter (level 1) for the printer, as the spooler calls it
+  // when the new driver is installed; the answer.
+  BOOL UpgradePrinter();
+
   // Every DEVMODE handed out since the last Take, with its path.
   std::vector<HandedOut> TakeHandedOut();
 
@@ -145,12 +184,17 @@ class SettingsWorld {
 
  private:
   bool LoadModule(std::string* why);
+  void ClosePrinters();
   void Record(const std::string& path, const SettingsBytes& bytes);
   template <class Proc>
   Proc Entry(const char* name) const;
 
   HMODULE module_ = nullptr;
-  HANDLE printer_ = nullptr;
+  HANDLE printer_ = nullptr;  // the printer in use
+  std::u16string name_ = kPrinter;
+  std::vector<std::u16string> names_{kPrinter};
+  std::vector<HANDLE> handles_{nullptr};
+  int active_ = 0;
   int codec_ = 0;
   std::string modelFile_;  // the sample model as this world's printer has it, on the host
   std::string pageFile_;

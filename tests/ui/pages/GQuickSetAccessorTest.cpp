@@ -26,7 +26,7 @@
 #include "resources/StringTable.h"
 #include "support/AttributeBuilders.h"
 #include "support/NT40DriverFixture.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"

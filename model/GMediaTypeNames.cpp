@@ -1,4 +1,4 @@
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 
 #include <cstring>
 
