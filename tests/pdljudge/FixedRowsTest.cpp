@@ -759,6 +759,16 @@ page letter portrait
 image 600 600 1500 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=C02020 rop=A010/1 over
 )",
      {{"xl-combining", {kPclXl}}}},
+    // A two-colour image's pixels that a code makes white, in a job in
+    // colour: PCL 5e's stencil of white is taken for its own transparent
+    // paper, and the black ground stays (opaque and transparent codes).
+    {"white_image_pixels_under_operations_in_colour", R"(document 296=0
+page a4 portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=A087/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=B033/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=A0FF/1 over
+)",
+     {{"pcl5e-white-stencil-in-colour", {kPcl5e}}}},
 
     // A "?" turned half round on a landscape page: the judge read PCL XL
     // and PostScript 2 points right of the font's edge. Its hook ends

@@ -146,6 +146,18 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
+      {"pcl5e-white-stencil-in-colour",
+       "PCL 5e in a job in colour leaves the page as it is where a raster operation makes a two-colour image's "
+       "pixels white: its stencil painting white is taken for the stencil's transparent paper",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
+             item->image.width <= 0 || item->ropCode < 0)
+           return false;
+         for (const auto& [id, value] : c.documents[f.document].settings)
+           if (id == GFeatureIds::kPrintColorAsGray) return value == 0;
+         return false;
+       }},
       {"xl-combining",
        "PCL XL under a code that combines prints a pen in its own colour (its interpreter strokes a pen under "
        "the pattern copy but for the codes that keep, clear or set the page: 0x00, 0xA0, 0xAA, 0xFA, 0xFF), and "
@@ -163,15 +175,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          }
          return item->kind != PdlItemKind::kText && item->pen.kind != PdlPaint::Kind::kNone && code != 0x00 &&
                 code != 0xA0 && code != 0xAA && code != 0xFA && code != 0xFF && code != 0xF0 && code != 0xFC;
-       }},
-      {"ps-combining-pen-ink",
-       "PostScript prints ink of a pen under a code that combines where the others print none",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPostScript || f.kind != "ink" || item == nullptr || item->ropCode < 0)
-           return false;
-         const int code = item->ropCode & 0xFF;
-         return item->kind != PdlItemKind::kImage && code != 0xF0 && code != 0xFC && code != 0xAA;
        }},
   };
   return kFaults;
