@@ -146,6 +146,23 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
+      {"pcl5e-wide-pen-cusp",
+       "PCL 5e leaves part of a wide pen's stroke bare where a curve turns back within a segment (a cusp), "
+       "which PCL XL and PostScript sweep round",
+       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
+         const PdlItem* item = ItemOf(c, f);
+         if (f.language != PdlLanguage::kPcl5e || f.kind != "ink" || item == nullptr ||
+             item->kind != PdlItemKind::kCurve || item->penWidth < 100)
+           return false;
+         // A segment that sets off against the way it ends up going.
+         for (size_t k = 0; k + 3 < item->points.size(); k += 3) {
+           const GShortPoint* p = &item->points[k];
+           const long dot = static_cast<long>(p[1].x - p[0].x) * (p[3].x - p[0].x) +
+                            static_cast<long>(p[1].y - p[0].y) * (p[3].y - p[0].y);
+           if (dot < 0) return true;
+         }
+         return false;
+       }},
       {"pcl5e-white-stencil-in-colour",
        "PCL 5e in a job in colour leaves the page as it is where a raster operation makes a two-colour image's "
        "pixels white: its stencil painting white is taken for the stencil's transparent paper",
