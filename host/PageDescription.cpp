@@ -848,6 +848,89 @@ class Reader {
     return left != drawsLeft_.end() ? left->second : 0;
   }
 
+  // An image at hand, with the source of its rows when they are streamed
+  // and the bytes it keeps.
+  struct PageImage {
+    GBitmap bitmap;
+    std::shared_ptr<PngRowSource> rows;
+    uint64_t keptBytes = 0;
+  };
+
+  // What an image over the budget of the page file's images is told.
+  static std::string ImagesTooLarge() {
+    return "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
+  }
+
+  // Whether an image of that size fits in the budget of the page file's
+  // images, which counts each file once, however often it is decoded.
+  bool WithinBudget(const std::string& path, int32_t width, int32_t height) {
+    if (counted_.count(path) != 0) return true;
+    const uint64_t bytes = static_cast<uint64_t>(width) * height * 3;
+    if (imageBytes_ + bytes > kMostImageBytes) return false;
+    imageBytes_ += bytes;
+    counted_.insert(path);
+    return true;
+  }
+
+  // A checking reader reads the image's header alone.
+  bool CheckImage(const std::string& path, std::string& why) {
+    PngImage png;
+    std::string reason;
+    if (!ReadPngHeader(path, png, &reason)) {
+      why = "image: " + reason;
+      return false;
+    }
+    if (!WithinBudget(path, png.width, png.height)) {
+      why = ImagesTooLarge();
+      return false;
+    }
+    return true;
+  }
+
+  // The image of the file for printing: its rows decoded as they are read,
+  // a band at a time, or (a PNG of another form) whole, straight into the
+  // bitmap's bytes. Its rows are kept where they take at most keepUpTo
+  // bytes.
+  bool OpenImage(const std::string& path, uint64_t keepUpTo, PageImage& image, std::string& why) {
+    std::string reason;
+    int32_t width = 0, height = 0;
+    const PngRowSource::Opened opened = PngRowSource::Open(path, image.rows, width, height, &reason);
+    if (opened == PngRowSource::Opened::kFailed) {
+      why = "image: " + reason;
+      return false;
+    }
+    if (opened == PngRowSource::Opened::kStreamed) {
+      if (!WithinBudget(path, width, height)) {
+        why = ImagesTooLarge();
+        return false;
+      }
+      image.bitmap = PngRowSource::Bitmap(image.rows);
+      const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+      if (bytes <= keepUpTo) image.keptBytes = image.bitmap.GetBody()->KeepRows();
+      return true;
+    }
+    std::unique_ptr<uint8_t[]> rows;
+    bool overBudget = false;
+    const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
+      if (!WithinBudget(path, w, h)) {
+        overBudget = true;
+        return nullptr;
+      }
+      width = w;
+      height = h;
+      rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
+      return rows.get();
+    };
+    if (!ReadPngInto(path, room, &reason)) {
+      why = overBudget ? ImagesTooLarge() : "image: " + reason;
+      return false;
+    }
+    image.bitmap = TakenRgbBitmap(width, height, rows.release());
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+    if (bytes <= keepUpTo) image.keptBytes = bytes;
+    return true;
+  }
+
   bool Image(const std::vector<std::string>& words, std::string& why) {
     const char* needs = "image needs 4 numbers and a file name";
     GRect destination;
@@ -867,72 +950,12 @@ class Reader {
     }
     auto known = images_.find(path);
     if (known == images_.end()) {
+      if (Checking()) return CheckImage(path, why);
       // An image drawn again is kept when its rows fit in what is left of
       // the budget for kept rows.
       const uint64_t keepUpTo = DrawsLeft(path) > 1 ? options_.keptImageBytes - keptBytes_ : 0;
-      // A checking reader reads the header. The pixels are decoded when
-      // the page is printed: as the rows are read, a band at a time, or
-      // (a PNG of another form) whole, straight into the bitmap's bytes.
-      const std::string tooMuch =
-          "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
-      // The budget counts each file once, however often it is decoded.
-      auto withinBudget = [&](int32_t width, int32_t height) {
-        if (counted_.count(path) != 0) return true;
-        const uint64_t bytes = static_cast<uint64_t>(width) * height * 3;
-        if (imageBytes_ + bytes > kMostImageBytes) return false;
-        imageBytes_ += bytes;
-        counted_.insert(path);
-        return true;
-      };
-      std::string reason;
-      if (Checking()) {
-        PngImage png;
-        if (!ReadPngHeader(path, png, &reason)) {
-          why = "image: " + reason;
-          return false;
-        }
-        if (!withinBudget(png.width, png.height)) {
-          why = tooMuch;
-          return false;
-        }
-        return true;
-      }
       PageImage image;
-      int32_t width = 0, height = 0;
-      const PngRowSource::Opened opened = PngRowSource::Open(path, image.rows, width, height, &reason);
-      if (opened == PngRowSource::Opened::kFailed) {
-        why = "image: " + reason;
-        return false;
-      }
-      if (opened == PngRowSource::Opened::kStreamed) {
-        if (!withinBudget(width, height)) {
-          why = tooMuch;
-          return false;
-        }
-        image.bitmap = PngRowSource::Bitmap(image.rows);
-        const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
-        if (bytes <= keepUpTo) image.keptBytes = image.bitmap.GetBody()->KeepRows();
-      } else {
-        std::unique_ptr<uint8_t[]> rows;
-        bool overBudget = false;
-        const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
-          if (!withinBudget(w, h)) {
-            overBudget = true;
-            return nullptr;
-          }
-          width = w;
-          height = h;
-          rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
-          return rows.get();
-        };
-        if (!ReadPngInto(path, room, &reason)) {
-          why = overBudget ? tooMuch : "image: " + reason;
-          return false;
-        }
-        image.bitmap = TakenRgbBitmap(width, height, rows.release());
-        const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
-        if (bytes <= keepUpTo) image.keptBytes = bytes;
-      }
+      if (!OpenImage(path, keepUpTo, image, why)) return false;
       keptBytes_ += image.keptBytes;
       known = images_.emplace(path, std::move(image)).first;
     }
@@ -980,13 +1003,7 @@ class Reader {
   // The images at hand: those of the page being read and of the page
   // before it (an image drawn on every page is read once; a streamed one
   // is decoded again as each page reads its rows), and the kept ones until
-  // their last drawing, each with the source of its rows when they are
-  // streamed and the bytes it keeps.
-  struct PageImage {
-    GBitmap bitmap;
-    std::shared_ptr<PngRowSource> rows;
-    uint64_t keptBytes = 0;
-  };
+  // their last drawing.
   std::map<std::string, PageImage> images_;
   std::set<std::string> drawnOnPage_;
   // The drawings of each image still to come (with the drawing counts of
