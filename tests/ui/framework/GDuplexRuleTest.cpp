@@ -21,6 +21,7 @@
 #include "support/DriverInstanceTestSupport.h"
 #include "support/RuleTestSupport.h"
 #include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 
 namespace uisession {
 namespace {
