@@ -16,6 +16,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMediaPool.h"
+#include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
@@ -23,6 +24,9 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentIterator.h"
+#include "driver/osfactry.h"
+#include "resources/StringIds.h"
+#include "win32/Module.h"
 
 namespace {
 
@@ -856,7 +860,8 @@ struct GNT40DevMode::FieldRows {
     // does not offer is refused for what it is.
     if ((p.fields & DM_PAPERSIZE) != 0) return false;
     auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
-    const int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    if (spoolerPaper == 0 && index == kCustomPaperId) spoolerPaper = DMPAPER_USER;
     return spoolerPaper != 0 && !SpoolerPaperSupported(p, spoolerPaper) && p.Reject(DM_FORMNAME);
   }
 
@@ -1284,6 +1289,9 @@ void GNT40DevMode::ResetPublicFields() {
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
   MendUninstalledChoices();
+  // A paper the forms leave no tray for changes the public paper fields:
+  // they are written from the settings again.
+  if (MendUnderForms()) SettlePublicFields(nullptr);
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1305,25 +1313,71 @@ void GNT40DevMode::MendRefusedFields() {
   PA::ClearFieldBits(Buffer(), refused);
 }
 
-// The driver's own settings that no public field names, with the range the
-// printer gives them (the Effects page's "% of Normal Size"). Copies have a
-// range too, but dmCopies names them and the field check mends them.
-// Validation holds these to their range as it holds the public fields to
-// theirs: a value outside it (a damaged or hand-made private area) takes
-// the range's default, where it was kept and reached the job (a scale of 0
-// printed every page as a point).
+// The driver's own settings that no public field names, each with the
+// values it may hold: a range the printer gives (the Effects page's "% of
+// Normal Size") or the values its controls and the configuration library
+// name. Copies have a range too, but dmCopies names them and the field
+// check mends them.
+struct GNT40DevMode::RangedSetting {
+  int32_t id;
+  int32_t rangeId;                 // a range attribute of the configuration, or 0
+  std::vector<int16_t> values;  // else the values it may hold
+};
+
+const GNT40DevMode::RangedSetting GNT40DevMode::kRangedSettings[] = {
+    {GFeatureIds::kScaleChoice, GFeatureIds::kScaleRange, {}},
+    // The Finishing page's check box "Staple", and how it staples.
+    {GFeatureIds::kStaplerChoice, 0, {0, 1}},
+    {GFeatureIds::kStapling, 0, {0, 1, 2, 3, 4, 5, 7, 8, 9}},
+    // A watermark on every page, the first page only, or none.
+    {GFeatureIds::kWMFirstPageOnly, 0, {0, 1, 2}},
+    // One side, or two along the short or the long edge.
+    {GFeatureIds::kDuplex, 0, {0, 1, 2}},
+    // No booklet, or one bound at the left or the right.
+    {GFeatureIds::kBookletPrintingChoice, 0, {0, 1, 2}},
+    // Pages per sheet, their borders and their order.
+    {GFeatureIds::kNUpChoice, 0, {1, 2, 4, 6, 9, 16}},
+    {GFeatureIds::kNUpBordersChoice, 0, {0, 1}},
+    {GFeatureIds::kNUpPageOrderChoice, 0, {0, 1, 2, 3}},
+};
+
+bool GNT40DevMode::IsInRange(const RangedSetting& ranged, int32_t value) {
+  if (ranged.rangeId == 0)
+    return std::find(ranged.values.begin(), ranged.values.end(), value) != ranged.values.end();
+  const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), ranged.rangeId));
+  // A range that names no values (a maximum below 1 or below the minimum)
+  // says nothing about them.
+  if (range == nullptr || range->GetMax() < 1 || range->GetMax() < range->GetMin()) return true;
+  return value >= range->GetMin() && value <= range->GetMax();
+}
+
+// Validation holds these to their values as it holds the public fields to
+// theirs: a value outside them (a damaged or hand-made private area) takes
+// the driver's default, so that the sheets, DevQueryPrintEx and the job
+// read one value. Kept, each reader made its own of it: a scale of 0
+// printed every page as a point; a stapler choice of -1 stapled while the
+// Finishing page showed no stapling; a first-page choice of 32767 showed
+// the watermark and printed none.
 void GNT40DevMode::MendRangedSettings() {
-  static constexpr std::pair<int32_t, int32_t> kRanged[] = {{GFeatureIds::kScaleChoice, GFeatureIds::kScaleRange}};
   GAttributeComposite* settings = GetSettings();
-  for (const auto& [id, rangeId] : kRanged) {
-    const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), rangeId));
+  std::unique_ptr<GAttributeComposite> defaults;
+  bool defaultsMade = false;
+  for (const RangedSetting& ranged : kRangedSettings) {
     int32_t value = 0;
-    // A range that names no values (a maximum below 1 or below the
-    // minimum) says nothing about them.
-    if (range == nullptr || range->GetMax() < 1 || range->GetMax() < range->GetMin() || !SV::Get(settings, id, &value) ||
-        (value >= range->GetMin() && value <= range->GetMax()))
-      continue;
-    SV::Set(settings, id, std::clamp(range->GetValue(), range->GetMin(), range->GetMax()));
+    if (!SV::Get(settings, ranged.id, &value) || IsInRange(ranged, value)) continue;
+    if (!defaultsMade) {
+      GDriverInstance* instance = GetInstance();
+      defaults.reset(instance != nullptr ? instance->CreateDefaultSettings() : nullptr);
+      defaultsMade = true;
+    }
+    int32_t mended = 0;
+    if (ranged.rangeId != 0) {
+      const auto* range = dynamic_cast<const GRangeAttribute*>(SV::Find(Configuration(), ranged.rangeId));
+      mended = std::clamp(range->GetValue(), range->GetMin(), range->GetMax());
+    } else if (!SV::Get(defaults.get(), ranged.id, &mended) || !IsInRange(ranged, mended)) {
+      mended = ranged.values.front();
+    }
+    SV::Set(settings, ranged.id, mended);
   }
 }
 
@@ -1357,6 +1411,48 @@ void GNT40DevMode::MendUninstalledChoices() {
   int32_t bin = 0;
   if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+}
+
+// While forms are assigned to trays the printer picks the tray by the paper
+// and its type, and the sheets' form-to-tray rule holds the settings to
+// what the trays hold: a printed paper no tray holds ("Print Document On"
+// another paper, or the document's own) gives way to the first paper
+// assigned, with the fit turned off; a document paper no tray holds under a
+// printed one that is held, the same; and a paper type no tray holds with
+// the printed paper is shown as "Auto Select". A DEVMODE reaches the job
+// without a sheet (the print side has no sheet rules): validation holds it
+// the same way, so that the job, DevQueryPrintEx and the sheets take one
+// paper and type. True when the paper changed.
+bool GNT40DevMode::MendUnderForms() {
+  if (!FormsAssigned()) return false;
+  GDriverInstance* instance = GetInstance();
+  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
+  if (forms == nullptr)
+    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  GAttributeComposite* settings = GetSettings();
+  if (forms == nullptr || settings == nullptr) return false;
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const int32_t paper = fit ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
+                            : SV::GetOr(settings, GFeatureIds::kPaperSize, 0);
+  const int16_t document = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0));
+  bool paperChanged = false;
+  if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 || forms->IsPaperSizeAssigned(document) == 0) {
+    const int16_t first = forms->GetFirstAssignedPaperSize();
+    if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 && fit)
+      SV::Set(settings, GFeatureIds::kFitToOtherSizeChoice, 0);
+    if (first != GFormToTrayDatabase::kNoPaperSize && first != document) SV::Set(settings, GFeatureIds::kPaperSize, first);
+    paperChanged = true;
+  }
+  auto keepAssigned = [&](int32_t feature) {
+    RWCString name;
+    if (!SV::GetText(settings, feature, &name)) return;
+    const int16_t media = MediaTypeNameToStringId(name);
+    if (media != kAutoSelectMediaId && forms->IsPaperAndMediaAssigned(static_cast<int16_t>(paper), media) == 0)
+      SV::SetText(settings, feature, RWCString());
+  };
+  keepAssigned(GFeatureIds::kMediaType);
+  if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
+  return paperChanged;
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
@@ -1454,15 +1550,46 @@ int GNT40DevMode::IsEqual(const DEVMODEW* in) {
   return std::memcmp(own, in, span) == 0 ? 1 : 0;
 }
 
+RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+  constexpr int kLength = 64;
+  WCHAR text[kLength] = {};
+  int length = 0;
+  const RWWString path = instance != nullptr ? instance->GetResourceModulePath() : RWWString();
+  if (path.Length() != 0) {
+    if (HINSTANCE resources = LoadLibraryW(path.Data()); resources != nullptr) {
+      length = LoadStringW(resources, StringIds::kCustomSizeName, text, kLength);
+      FreeLibrary(resources);
+    }
+  }
+  // Without a resource module that has it, the module's own table.
+  if (length <= 0) {
+    GOSFactory* factory = GOSFactory::GetInstance();
+    HINSTANCE own = factory != nullptr ? factory->GetModuleHandle() : nullptr;
+    if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
+  }
+  return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+bool GNT40DevMode::NamesCustomSize(const RWWString& formName) {
+  if (formName.IsEmpty()) return false;
+  const RWWString custom = CustomSizeName(GetInstance());
+  return !custom.IsEmpty() && formName == custom;
+}
+
 // A form name is accepted when it names a form of the printer's spooler
-// (built-in, added by the driver or by the user); *out receives the
-// driver's paper id of that form, 0 when the form has none. An empty name
-// names nothing and is passed over. Only a name that names no form is
-// refused: applications and the spooler set the form name of every job.
+// (built-in, added by the driver or by the user), or the custom size by
+// the name DC_PAPERNAMES gives it; *out receives the driver's paper id of
+// that form, 0 when the form has none. An empty name names nothing and is
+// passed over. Only a name that names no form is refused: applications and
+// the spooler set the form name of every job.
 int GNT40DevMode::IsFormNameAccepted(const RWWString& formName, int16_t* out, int16_t /*x*/, int16_t /*y*/,
                                      int16_t /*orientation*/) {
   if (out != nullptr) *out = 0;
   if (formName.IsEmpty()) return 1;
+  if (NamesCustomSize(formName)) {
+    if (out != nullptr) *out = kCustomPaperId;
+    return 1;
+  }
   auto* forms = dynamic_cast<GSpoolerFormServices*>(GetInstance());
   if (forms == nullptr) return 0;
   const int16_t spoolerPaper = forms->SpoolerPaperForFormName(formName);

@@ -49,13 +49,20 @@ class GNT40DevMode : public GDevMode {
   void ResetPublicFields() override;
   void MendRefusedFields() override;
   // The driver's own settings that no public field names, held to the
-  // range the printer gives them; called by MendRefusedFields.
+  // values they may hold (a range the printer gives, or the values the
+  // controls name); one outside takes the driver's default. Called by
+  // MendRefusedFields.
   void MendRangedSettings();
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
   // without the duplex unit, an output bin of an output device that is not
   // there); called by MendRefusedFields.
   void MendUninstalledChoices();
+  // While forms are assigned to trays, the papers and paper types no tray
+  // holds give way as the sheets' form-to-tray rule has them (the first
+  // paper assigned, automatic selection of the type); called by
+  // MendRefusedFields. True when the paper changed.
+  bool MendUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them. True for a printer that lists no devices.
@@ -86,6 +93,11 @@ class GNT40DevMode : public GDevMode {
   // 1 when the name names a form of the printer's spooler (out: the
   // form's paper id, 0 without one) or is empty; 0 when it names no form.
   virtual int IsFormNameAccepted(const RWWString& formName, int16_t* out, int16_t x, int16_t y, int16_t orientation);
+  // The name of the custom size, as DC_PAPERNAMES gives it (the resource
+  // module's string, else the module's own); empty when neither has it.
+  static RWWString CustomSizeName(GDriverInstance* instance);
+  // Whether the form name is that of the custom size.
+  bool NamesCustomSize(const RWWString& formName);
   virtual int ReservedQuery(int a, int b);
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);
@@ -127,6 +139,11 @@ class GNT40DevMode : public GDevMode {
   bool CustomLimit(int16_t paperId, int16_t x, int16_t y, int16_t* width, int16_t* length);
 
  private:
+  // A setting of MendRangedSettings and the values it may hold.
+  struct RangedSetting;
+  static const RangedSetting kRangedSettings[];
+  bool IsInRange(const RangedSetting& ranged, int32_t value);
+
   // The table of public fields that the two mappings and Validate walk: one
   // row per field with its mapping each way and its check (see the .cpp).
   struct FieldPass;

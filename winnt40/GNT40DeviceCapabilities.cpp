@@ -79,7 +79,6 @@ enum CapabilityIndex : WORD {
 };
 
 constexpr WORD kCustomSpoolerPaper = 256;  // DMPAPER_USER
-constexpr UINT kCustomSizeString = StringIds::kCustomSizeName;
 constexpr WORD kFormSourceBin = 15;  // DMBIN_FORMSOURCE
 constexpr LONG kPrintRateUnitPpm = 1;
 constexpr uint32_t kAppFlagQualityResolutions = 0x20000000;
@@ -215,7 +214,11 @@ int32_t PaperOrientation(GNT40Driver& driver) {
 }
 
 // A custom-size limit of the media pool as a packed POINTS in tenths of a
-// millimetre (length in the high word); 0 when it cannot be had.
+// millimetre (length in the high word); 0 when it cannot be had. The limit
+// is the paper's, not turned: dmPaperWidth and dmPaperLength are the sheet's
+// width and length whatever dmOrientation says, and the DEVMODE's custom
+// size is clamped to the portrait media of the pool, so the extents an
+// application checks them against are the portrait ones too.
 LONG CustomExtent(GNT40Driver& driver, int16_t paperId) {
   GNT40PrinterDevMode* object = driver.GetDevModeObject();
   GMediaPool* pool = driver.GetPrinterMediaPool();
@@ -223,18 +226,12 @@ LONG CustomExtent(GNT40Driver& driver, int16_t paperId) {
   const int16_t x = object->GetXResolution();
   const int16_t y = object->GetYResolution();
   if (x <= 0 || y <= 0) return 0;
-  GMedia* medium =
-      pool->FindMedia(paperId, PaperOrientation(driver), static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+  GMedia* medium = pool->FindMedia(paperId, 0, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
   if (medium == nullptr) return 0;
   const LONG width = MulDiv(medium->GetSize()->x, 254, x);
   const LONG length = MulDiv(medium->GetSize()->y, 254, y);
   if (width == -1 || length == -1) return 0;
   return static_cast<LONG>((static_cast<uint32_t>(static_cast<uint16_t>(length)) << 16) | static_cast<uint16_t>(width));
-}
-
-HINSTANCE OwnModule() {
-  GOSFactory* factory = GOSFactory::GetInstance();
-  return factory != nullptr ? factory->GetModuleHandle() : nullptr;
 }
 
 // DC_BINS (names 0) and DC_BINNAMES (names 1), with the settings' installable
@@ -499,18 +496,7 @@ LONG GNT40Driver::BuildPaperList(void* names, void* numbers, void* sizes) {
   }
 
   // The custom size closes the list.
-  RWWString customName;
-  {
-    ScopedLibrary resources(GetResourceModulePath());
-    WCHAR text[GNT40PaperList::kNameLength] = {};
-    int length = 0;
-    if (resources.Get() != nullptr) {
-      length = LoadStringW(resources.Get(), kCustomSizeString, text, GNT40PaperList::kNameLength);
-    }
-    // Without a resource module that has it, the module's own table.
-    if (length <= 0) length = LoadStringW(OwnModule(), kCustomSizeString, text, GNT40PaperList::kNameLength);
-    if (length > 0) customName = RWWString(text, static_cast<size_t>(length));
-  }
+  const RWWString customName = GNT40DevMode::CustomSizeName(this);
   int32_t width = 0;
   int32_t length = 0;
   if (!Has(settings, kCustomPaperWidth, &width) || !Has(settings, kCustomPaperLength, &length)) {

@@ -292,7 +292,9 @@ static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstI
 
 GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent,
                                        GPcl5ePatternTiles& tiles)
-    : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), tiles_(tiles) {}
+    : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), font_(context, sent.values_, mode_),
+      transform_(context, sent.values_, mode_, font_),
+      tiles_(tiles) {}
 
 // ---- Attribute operations ----
 
@@ -898,13 +900,6 @@ void GPcl5eDrawingState::SetPenWidth(int width) {
   sent_.penWidth = width;
 }
 
-void GPcl5eDrawingState::SetRotation(int rotation) {
-  if (rotation == sent_.rotation) return;
-  mode_.SetMode(1);
-  context_.output.Emit("RO%fA%A0", rotation);
-  sent_.rotation = rotation;
-}
-
 void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
   const bool changed = value != sent_.patternTransparency;
   const bool gl2 = sent_.inGl2 != 0;
@@ -1103,10 +1098,17 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   // between), or solid in the colour the raster operation gives it.
   const bool forced = Forced(pen);
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
-    if (forced)
-      SelectScreen(0, 0);
-    else
+    if (!forced)
       SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
+    else if (context_.colourMode != 2 || Pcl5eIsBlack(forced_[0].rgb))
+      SelectScreen(0, 0);
+    else if (Pcl5eIsWhite(forced_[0].rgb))
+      SelectScreen(1, 0);
+    else
+      // The monochrome mode draws lines through a screen: the given
+      // colour's gray pattern, not the solid black the fill type beside
+      // it leaves lines in.
+      SelectScreen(22, DefineGrayPattern(forced_[0].rgb[0], forced_[0].rgb[1], forced_[0].rgb[2]));
   }
   if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the

@@ -1,13 +1,13 @@
 // The fixed rows of the in-process print judge: small cases, each a fault
 // the judge found (or was asked to find) kept as a row that runs on every
 // build. A row prints in every language as the judge wants, except where it
-// is marked with a known fault (support/PdlKnownFaults.h): there it must
+// is marked with a known fault (support/pdljudge/PdlKnownFaults.h): there it must
 // still show that fault, and a mark whose fault no longer shows is reported,
 // so that the mark is taken off once the fault is mended. A finding that
 // none of the row's marks explains fails the row.
 //
 // A case that a generated run reports comes as a row ready to paste
-// (support/PdlJudgeReport.h); its text is support/PdlCase.h's. Where
+// (support/pdljudge/PdlJudgeReport.h); its text is support/pdljudge/PdlCase.h's. Where
 // QV_JUDGE_OUT names a folder, each row's sheets are written under rows/
 // there side by side, with its findings.
 #include <gtest/gtest.h>
@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "host/HostFaces.h"
-#include "support/Judge.h"
-#include "support/JudgeRunSettings.h"
-#include "support/PclInterpreter.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlJudgeReport.h"
-#include "support/PdlKnownFaults.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/shared/Judge.h"
+#include "support/shared/JudgeRunSettings.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlJudgeReport.h"
+#include "support/pdljudge/PdlKnownFaults.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace {
 
@@ -713,6 +713,25 @@ page letter portrait
 polygon 2608,5294 2029,5202 2303,5562 pen=132/C02020 brush=208020
 )",
      {}},
+    // Pens under codes that combine, in a job in grays: the code's result
+    // on white paper (the inverted pen of 0x5A, white for 0xFF) was
+    // stroked black in PCL 5e, whose monochrome mode draws lines through
+    // a screen and had the colour put into the fill type alone; opaque
+    // and transparent, wide, thin and along a curve.
+    {"pens_under_combining_codes_in_grays", R"(document
+page letter portrait
+rect 600 600 1800 1500 pen=120/2040C0 brush=none rop=A05A/1 over
+rect 2400 600 3600 1500 pen=120/2040C0 brush=none rop=B05A/1 over
+rect 600 2100 1800 3000 pen=120/C02020 brush=none rop=A0FF/1 over
+rect 2400 2100 3600 3000 pen=40/2040C0 brush=none rop=A033/1 over
+curve 600,3600 1200,3300 1500,4800 1800,4500 pen=60/2040C0 brush=none rop=A05A/1 over
+ellipse 2400 3600 3600 4500 pen=30/208040 brush=none rop=B0FF/1 over
+document 296=1
+page letter portrait
+rect 600 600 1800 1500 pen=120/2040C0 brush=none rop=A05A/1 over
+rect 2400 600 3600 1500 pen=80/C02020 brush=none rop=A0FF/1 over
+)",
+     {{"xl-combining", {kPclXl}}}},
 
     // A "?" turned half round on a landscape page: the judge read PCL XL
     // and PostScript 2 points right of the font's edge. Its hook ends

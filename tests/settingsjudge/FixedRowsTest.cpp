@@ -1,5 +1,5 @@
 // The settings judge's fixed rows: sequences it found failing, shrunk, each
-// marked with the known faults it shows (support/SettingsKnownFaults.h),
+// marked with the known faults it shows (support/settingsjudge/SettingsKnownFaults.h),
 // and sequences that must find nothing. A marked row must still show each
 // of its faults (a mark that no longer shows is reported, to be taken off
 // once the fault is mended) and nothing else; an unmarked row must find
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/SettingsJudge.h"
-#include "support/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsJudge.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
 
 namespace {
 namespace fixed_rows {
@@ -157,6 +157,12 @@ const FixedRow kRows[] = {
     // A private resolution the printer does not list is named by the
     // DEVMODE, refused and replaced, and the job prints.
     {"private-resolution-zero-printed", "private #186=0; print", {}},
+    // The driver's own settings out of the values they may hold take the
+    // driver's default, as the sheets, DevQueryPrintEx and the job read it:
+    // no stapling for a stapler choice of -1, the watermark on every page
+    // for a first-page choice of 32767.
+    {"stapler-choice-out-of-its-values-printed", "private 278=-1; print", {}},
+    {"watermark-pages-out-of-their-values-printed", "private 382=32767; look; print", {}},
     // With no watermark selected (the "Draft" line gone after its text was
     // changed, and a DEVMODE that selects none) the Watermark Details
     // dialog's font, size and angle are greyed, not set and then dropped.
@@ -251,20 +257,37 @@ const FixedRow kRows[] = {
      "doc finishing.booklet #1 ok; device configure.duplex-unit off ok; reload; print", {}},
     {"mailbox-printed-after-the-accessory-is-taken-away",
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
-    {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print",
-     {"type-kept-under-forms"}},
+    // A booklet in the settings without two-sided printing (the driver's
+    // own settings, the configuration library): printed turned and
+    // two-sided, shown "Off" on the Finishing page.
+    {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
+    {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
+     {"booklet-without-duplex-printed-not-shown"}},
+    // "Print Document On" a paper the forms assigned next leave no tray
+    // for: the DEVMODE and the job alike give way to the paper assigned.
+    {"printed-paper-after-forms-are-assigned",
+     "doc effects.print-document-on-paper #486720 ok; device forms.paper-1 #196483 ok; print", {}},
+    {"type-printed-after-forms-are-assigned", "doc paper.type #4 ok; device forms.paper-3 #9 ok; reload; print", {}},
     // A paper named by its form name alone, as NT applications choose
     // papers: one the printer offers prints on it, one it does not is
     // refused.
     {"form-name-alone-offered", "app formname=A4 form=alone; print", {}},
     {"form-name-alone-not-offered", "app formname=Ledger form=alone", {}},
+    // The custom size by the name DC_PAPERNAMES gives it, with its number
+    // or alone: taken and printed as the custom size; not offered (no tray
+    // holds it while forms are assigned), refused.
+    {"custom-size-by-its-form-name", "app papersize=256; app \"formname=Custom Size\"", {}},
+    {"custom-size-by-its-form-name-alone-printed",
+     "app papersize=256 paperwidth=1500 paperlength=2500; app \"formname=Custom Size\" form=alone; look; print", {}},
+    {"custom-size-by-its-form-name-under-forms",
+     "device forms.paper-3 #5 ok; app \"formname=Custom Size\" form=alone", {}},
     // Short output buffers, DM_UPDATE and custom sizes at the extents.
     {"conversion-into-short-buffers", "app via=convert-short copies=2", {}},
     {"update-of-the-application", "app via=update copies=3; look", {}},
     {"custom-size-outside-the-extents", "app papersize=256 paperwidth=9000 paperlength=2500; app papersize=256 paperwidth=10 paperlength=10", {}},
     {"letter-sized-custom-size-and-the-extents", "app papersize=256 paperwidth=2159 paperlength=2794", {}},
     {"landscape-custom-size-and-the-extents", "app orientation=2; app papersize=256 paperwidth=2159 paperlength=2794",
-     {"extents-turned"}},
+     {}},
     {"conversion-of-an-earlier-version-into-short-buffers", "app via=convert-short version=0x00000300", {}},
     {"custom-size-within-the-extents-printed", "app papersize=256 paperwidth=1500 paperlength=2500; print", {}},
     // The configuration library's features where the user meets them: the
@@ -278,10 +301,69 @@ const FixedRow kRows[] = {
     {"library-input-accessory", "library physical/OptionalPaperSources=K5201; app source=13; print", {}},
     {"library-without-input-accessory", "library physical/OptionalPaperSources=None; look", {}},
     {"library-input-accessory-unlisted", "library physical/OptionalPaperSources=Unlisted; look", {}},
-    {"library-left-bin", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
+    // The library's "Left" is the printer's own second bin, offered while no
+    // output accessory is installed; the installed mailbox's bins take its
+    // place, and then the Destination page, every DEVMODE, the job and the
+    // write-back give the top bin.
+    {"library-left-bin-without-accessory",
+     "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
+    {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {}},
+    // Beside an accessory text no accessory has, the left bin is printed
+    // and the Destination page shows the top one.
+    {"library-left-bin-beside-an-unknown-accessory",
+     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print",
+     {"unlisted-accessory-left-bin-not-shown"}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
+    // Printers' names of other scripts, beyond the basic plane and longer
+    // than dmDeviceName holds, through every step that names the printer.
+    {"printer-of-a-cyrillic-name", "printer \"Принтер у входа\"; app copies=2; look; print", {}},
+    {"printer-name-longer-than-the-device-name",
+     "printer \"Imprimante de l’accueil — deuxième étage nord\"; doc basics.copies 3 ok; reload; print", {}},
+    {"printer-name-of-32-characters", "printer \"Laser printer on floor two A--32\"; app copies=2; reload; look", {}},
+    // The application's DEVMODE handed to a second printer with other
+    // installed options: what it cannot do is dropped and refused with the
+    // choice's reason, the rest kept, shown and printed.
+    {"handed-to-a-printer-without-duplex-unit-and-plurex",
+     "other \"Back Office\" configure.duplex-unit=off configure.plurex=off; app duplex=2 collate=1 copies=2; hand", {}},
+    {"handed-to-a-printer-without-the-accessories",
+     "other \"Back Office\" configure.input-accessory=#0 configure.output-accessory=#0; "
+     "device configure.input-accessory #1 ok; app source=13; doc finishing.staple on ok; hand", {}},
+    {"handed-booklet-between-printers-of-other-scripts",
+     "printer \"Drucker 🖨 Empfang\"; other 前台打印机 configure.duplex-unit=off; doc finishing.booklet #1 ok; hand; look", {}},
+    // A driver upgrade over what the earlier driver stored: the printer's
+    // DEVMODE in the framing's layout (zlib or LZW), the groups in the
+    // portable form; nothing of the printer's or the application's is lost.
+    {"upgrade-from-the-framing-layout", "codec 1; doc finishing.staple on ok; upgrade from=framing groups=portable; print", {}},
+    {"upgrade-from-the-lzw-layout", "doc effects.watermarks #3 ok; upgrade from=lzw groups=portable; look", {}},
+    // The library's paper, tray, watermark, printing on another paper and
+    // installed options on the pages that show them, and in the job; a
+    // library changed (or installed) after the set-up, the printer set up
+    // again.
+    {"library-paper-and-tray", "library printing/PaperSize=LEGAL; library printing/InputBin=Tray3; print", {}},
+    {"library-watermark", "library printing/Watermarks=Confidential; print", {}},
+    {"library-print-on-another-paper",
+     "library printing/FitToOtherSizeChoice=FitToOtherSize; library printing/FitToOtherSizeChoice/TargetSizeChoice=A4", {}},
+    {"library-installed-options-on-the-configure-page",
+     "library physical/DuplexUnit=NotInstalled; library physical/PrinterHardDisk=Installed; "
+     "library physical/JobRetention=Enabled; library physical/DeviceIsPlurex=NotInstalled", {}},
+    {"library-of-a-printer-of-a-long-name",
+     "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
+     "library printing/Copies=25", {}},
+    // Job retention, which no page shows, in the job's PJL; a quick copy
+    // without a hard disk, which the sheets' rule takes back, is held.
+    {"library-proof-and-hold", "library printing/JobRetentionModeChoice=ProofNHold", {}},
+    {"library-quick-copy-without-disk",
+     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
+     {"retention-without-disk-printed"}},
+    // The compact codec and a watermark of the library: the printer's
+    // DEVMODE after the set-up does not convert to itself.
+    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},
+    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None",
+     {"library-watermark-compact-not-fixed"}},
+    {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
+    {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

@@ -12,8 +12,8 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
-#include "support/ModuleExportTypes.h"
-#include "support/SettingsWorld.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/settingsjudge/SettingsWorld.h"
 
 namespace {
 namespace private_settings {
@@ -34,6 +34,17 @@ const Case kCases[] = {
     {GFeatureIds::kScaleChoice, 0, 100},   {GFeatureIds::kScaleChoice, -5, 100}, {GFeatureIds::kScaleChoice, 24, 100},
     {GFeatureIds::kScaleChoice, 401, 100}, {GFeatureIds::kScaleChoice, 1000, 100}, {GFeatureIds::kScaleChoice, 25, 25},
     {GFeatureIds::kScaleChoice, 400, 400}, {GFeatureIds::kScaleChoice, 50, 50},
+    // Settings of a few values, out of them: the driver's default (no
+    // stapling, none of its kinds, the watermark on every page, one page a
+    // sheet); within them: kept. A stapler choice of -1 stapled while the
+    // Finishing page showed no stapling; a first-page choice of 32767 showed
+    // the watermark and printed none.
+    {GFeatureIds::kStaplerChoice, -1, 0}, {GFeatureIds::kStaplerChoice, 2, 0}, {GFeatureIds::kStaplerChoice, 1, 1},
+    {GFeatureIds::kStapling, 6, 7}, {GFeatureIds::kStapling, 3, 3},
+    {GFeatureIds::kWMFirstPageOnly, 32767, 0}, {GFeatureIds::kWMFirstPageOnly, -1, 0},
+    {GFeatureIds::kWMFirstPageOnly, 2, 2}, {GFeatureIds::kNUpChoice, 3, 1}, {GFeatureIds::kNUpChoice, 0, 1},
+    {GFeatureIds::kNUpChoice, 4, 4}, {GFeatureIds::kNUpPageOrderChoice, 4, 0},
+    {GFeatureIds::kBookletPrintingChoice, 3, 0},
 };
 
 // The sample printer set up, and its DEVMODE as an application gets it.

@@ -22,8 +22,8 @@
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
 #include "rw/RWPersistence.h"
-#include "support/ModuleExportTypes.h"
-#include "support/NT40DriverFixture.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/shared/NT40DriverFixture.h"
 #include "win32/Kernel.h"
 #include "w32test/Testing.h"
 #include "winnt40/GNT40PrinterDevMode.h"
@@ -298,6 +298,37 @@ TEST_F(GNT40DeviceCapabilitiesTest, ExtentsNeedAResolution) {
   ASSERT_TRUE(SV::Set(settings, 323, 0));
   driver_->CapMaxExtent(&extent);
   EXPECT_EQ(extent, 0);
+}
+
+// The extents are the paper's width and length, not turned: a landscape
+// DEVMODE gets the portrait ones, and a custom size at the largest extent
+// is kept as asked, in either orientation.
+TEST_F(GNT40DeviceCapabilitiesTest, ExtentsAreThePapersWhateverTheOrientation) {
+  const LONG smallest = (1270 << 16) | 762;
+  const LONG largest = (3556 << 16) | 2159;
+  for (const int16_t orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
+    SCOPED_TRACE(orientation);
+    std::vector<uint8_t> dm(kDevModeSize, 0);
+    ASSERT_EQ(driver_->DocumentProperties(nullptr, printer_, Name(), AsDevMode(dm), nullptr, DM_COPY), 1);
+    PutWord(dm, offsetof(DEVMODEW, dmOrientation), static_cast<uint16_t>(orientation));
+    EXPECT_EQ(Caps(DC_MINEXTENT, nullptr, AsDevMode(dm)), smallest);
+    EXPECT_EQ(Caps(DC_MAXEXTENT, nullptr, AsDevMode(dm)), largest);
+
+    PutWord(dm, offsetof(DEVMODEW, dmPaperSize), DMPAPER_USER);
+    PutWord(dm, offsetof(DEVMODEW, dmPaperWidth), 2159);
+    PutWord(dm, offsetof(DEVMODEW, dmPaperLength), 3556);
+    PutDword(dm, offsetof(DEVMODEW, dmFields),
+             Dword(dm, offsetof(DEVMODEW, dmFields)) | DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH);
+    std::vector<uint8_t> out(kDevModeSize, 0);
+    ASSERT_EQ(driver_->DocumentProperties(nullptr, printer_, Name(), AsDevMode(out), AsDevMode(dm),
+                                          DM_COPY | DM_IN_BUFFER),
+              1);
+    EXPECT_EQ(Short(out, offsetof(DEVMODEW, dmOrientation)), orientation);
+    EXPECT_EQ(Word(out, offsetof(DEVMODEW, dmPaperSize)), DMPAPER_USER);
+    EXPECT_EQ(Word(out, offsetof(DEVMODEW, dmPaperWidth)), 2159);
+    EXPECT_EQ(Word(out, offsetof(DEVMODEW, dmPaperLength)), 3556);
+    EXPECT_EQ(Caps(DC_MAXEXTENT, nullptr, AsDevMode(out)), largest);
+  }
 }
 
 TEST_F(GNT40DeviceCapabilitiesTest, OrientationOfTheDevModeSettings) {

@@ -12,7 +12,7 @@
 #include "model/GStringConversion.h"
 #include "model/GTray.h"
 #include "model/GValueAttribute.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"

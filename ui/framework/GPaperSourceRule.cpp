@@ -9,7 +9,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
 #include "resources/StringIds.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GUISession.h"

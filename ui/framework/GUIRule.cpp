@@ -11,7 +11,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"

@@ -14,7 +14,7 @@
 #include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWOrderedVector.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GPaperSourceRule.h"
 #include "ui/framework/GSettingsView.h"

@@ -6,7 +6,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/MPersistentIterator.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"

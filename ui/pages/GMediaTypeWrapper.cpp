@@ -3,7 +3,7 @@
 #include "model/GAttributeComposite.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GMediaTypeAccessor.h"
 #include "win32/Dialog.h"

@@ -15,7 +15,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "rw/RWWString.h"
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 #include "ui/framework/GSessionSharedState.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"

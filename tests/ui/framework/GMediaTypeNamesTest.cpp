@@ -1,6 +1,6 @@
 // The two mappings between stored media names and the string ids the paper
 // type lists show.
-#include "ui/framework/GMediaTypeNames.h"
+#include "model/GMediaTypeNames.h"
 
 #include <gtest/gtest.h>
 

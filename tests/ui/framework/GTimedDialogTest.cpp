@@ -11,7 +11,7 @@
 
 #include "driver/GUIServices.h"
 #include "driver/GUpwardServices.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/UIResources.h"
 #include "win32/Dialog.h"
