@@ -9,6 +9,7 @@
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
 #include "driver/GUIServices.h"
+#include "driver/GUpwardServices.h"
 #include "model/GAttributeComposite.h"
 #include "model/GByteStream.h"
 #include "model/GConfiguration.h"

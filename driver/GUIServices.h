@@ -4,7 +4,8 @@
 // on (SheetRequest, GUIData), the UI string loader, the print-time
 // message dialog and the sheets' paper rules, which every DEVMODE obeys.
 // The framework implements them; they reach the driver core as part of the
-// upward services (GUpwardServices::ui). Without them a bridge or a dialog
+// upward services (GUpwardServices::ui), through whose record the driver
+// core calls them (CreateSheetBridge, ...). Without them a bridge or a dialog
 // cannot be made, strings load as empty and the paper rules hold only on
 // the sheets.
 #pragma once
@@ -122,12 +123,3 @@ struct GUIServices {
   int (*applyPaperRules)(GDriverInstance* host, GAttributeComposite* sheetSettings,
                          GAttributeComposite* target) = nullptr;
 };
-
-// Through the installed services: null, 0 (out emptied) or null when none
-// are installed.
-GSheetBridge* CreateSheetBridge();
-int LoadUIStringService(int id, RWWString* out);
-GTimedMessage* CreateTimedMessage(int dialogId, int period, const RWWString& title, const RWWString& text1,
-                                  const RWWString& text2, const RWWString& text3, const RWWString& text4);
-// The installed paper rules; 0 (nothing written) when none are installed.
-int ApplyPaperRules(GDriverInstance* host, GAttributeComposite* sheetSettings, GAttributeComposite* target);

@@ -145,3 +145,12 @@ GUpwardServices UpwardServices();
 // Takes the factory out of the installed record if it is the one there, so
 // that a deleted factory is never handed out.
 void WithdrawFactory(const GOSFactory* factory);
+
+// The user-interface services (GUpwardServices::ui) called through the
+// installed record: null, 0 (out emptied) or null when none are installed.
+GSheetBridge* CreateSheetBridge();
+int LoadUIStringService(int id, RWWString* out);
+GTimedMessage* CreateTimedMessage(int dialogId, int period, const RWWString& title, const RWWString& text1,
+                                  const RWWString& text2, const RWWString& text3, const RWWString& text4);
+// The installed paper rules; 0 (nothing written) when none are installed.
+int ApplyPaperRules(GDriverInstance* host, GAttributeComposite* sheetSettings, GAttributeComposite* target);

@@ -31,15 +31,11 @@ bool IsGrayMode(int32_t mode) {
   return mode == kBitmapRowGray || mode == kBitmapRowGray1 || mode == kBitmapRowGray4;
 }
 
-// One plane of one stored row: the bytes the body holds from the row's
-// start. Bytes past them read as 0, so that a row that the data does not
-// cover, and the byte after a row's last one that realigned bits join
-// with, never read outside the data.
-struct PlaneRow {
-  const uint8_t* bytes = nullptr;
-  uint64_t available = 0;
-  uint8_t At(uint64_t i) const { return i < available ? bytes[i] : 0; }
-};
+// The column of the stored row that output pixel j of a span of n pixels
+// from x0 comes from: x0 + j, or x0 + n - 1 - j when mirrored.
+uint64_t SourceColumn(int16_t x0, uint32_t n, bool mirror, uint32_t j) {
+  return static_cast<uint64_t>(x0) + (mirror ? n - 1 - j : j);
+}
 
 // Reads length bytes in pieces, the block growing with what was read.
 // Answers the block (new[]), or null when the input ends first.
@@ -96,6 +92,16 @@ std::atomic<uint64_t> g_keptBytes{0};
 std::atomic<uint64_t> g_mostKeptBytes{0};
 
 }  // namespace
+
+// One plane of one stored row: the bytes the body holds from the row's
+// start. Bytes past them read as 0, so that a row that the data does not
+// cover, and the byte after a row's last one that realigned bits join
+// with, never read outside the data.
+struct GBitmapImp::PlaneRow {
+  const uint8_t* bytes = nullptr;
+  uint64_t available = 0;
+  uint8_t At(uint64_t i) const { return i < available ? bytes[i] : 0; }
+};
 
 GBitmapRowSource::~GBitmapRowSource() = default;
 
@@ -624,143 +630,123 @@ void GBitmapImp::GrayPixels(const uint8_t* in, uint8_t* out, uint32_t n) const {
   for (uint32_t j = 0; j < n; ++j, in += 3) out[j] = Gray(in[r], in[1], in[b]);
 }
 
-uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row, int32_t mode) const {
-  const int32_t width = GetWidth();
-  const int32_t height = GetHeight();
-  if (buffer == nullptr || !IsReadable() || x0 < 0 || x1 <= x0 || x1 > width || row < 0 || row >= height) return 0;
-  const uint32_t n = static_cast<uint32_t>(x1 - x0);
-  const uint32_t written = RowBytes(x0, x1, mode);
-
-  // The stored row and where it starts. Rows count from the top of the
-  // image, so a bottom-up image reads its rows from the end of the data.
-  const int32_t stored = bottomUp_ != 0 ? height - row - 1 : row;
+uint64_t GBitmapImp::StoredRowOffset(int32_t stored) const {
   const uint64_t rowBytes = static_cast<uint64_t>(planes_) * stride_;
-  uint64_t offset = 0;
-  if (segmentStep_ == 0) {
-    offset = static_cast<uint64_t>(stored) * rowBytes;
-  } else {
-    // 64 KB segments: whole segments of rowsPerSegment rows lie segment
-    // step x 64 KB apart; inside one, rows wrap within its 64 KB.
-    const uint64_t segment = static_cast<uint64_t>(stored / rowsPerSegment_);
-    const uint64_t inside = static_cast<uint64_t>(stored % rowsPerSegment_) * rowBytes;
-    offset = segment * static_cast<uint16_t>(segmentStep_) * 65536u + inside % 65536u;
-  }
-  PlaneRow planes[3];
-  if (source_ != nullptr) {
-    // One plane, unsegmented: the row as the body keeps it, or as the band
-    // holds it.
-    const auto keptGray = [&] {
-      return stored < keptCount_ && kept_ == Kept::kGray && IsGrayMode(mode) && grayFunction_ == keptGray_;
-    };
-    const auto keptStored = [&] { return stored < keptCount_ && kept_ == Kept::kStored; };
-    const uint8_t* bytes = nullptr;
-    // Reading the band keeps its rows, when the body keeps rows.
-    if (!keptGray() && !keptStored()) bytes = StreamedRow(stored, mode);
-    if (keptGray()) {
-      std::memcpy(buffer, keptRows_.get() + static_cast<uint64_t>(stored) * static_cast<uint64_t>(width) + x0, n);
-      return written;
-    }
-    if (keptStored()) bytes = keptRows_.get() + static_cast<uint64_t>(stored) * stride_;
-    if (bytes != nullptr) planes[0] = {bytes, packedRowBytes_};
-  } else {
+  if (segmentStep_ == 0) return static_cast<uint64_t>(stored) * rowBytes;
+  // 64 KB segments: whole segments of rowsPerSegment rows lie segment
+  // step x 64 KB apart; inside one, rows wrap within its 64 KB.
+  const uint64_t segment = static_cast<uint64_t>(stored / rowsPerSegment_);
+  const uint64_t inside = static_cast<uint64_t>(stored % rowsPerSegment_) * rowBytes;
+  return segment * static_cast<uint16_t>(segmentStep_) * 65536u + inside % 65536u;
+}
+
+bool GBitmapImp::RowPlanes(int32_t stored, int16_t x0, uint32_t n, int32_t mode, uint8_t* buffer,
+                           PlaneRow* planes) const {
+  if (source_ == nullptr) {
+    const uint64_t offset = StoredRowOffset(stored);
     for (uint32_t p = 0; p < planes_ && p < 3; ++p) {
       const uint64_t start = offset + static_cast<uint64_t>(p) * stride_;
       if (data_ != nullptr && start < dataLength_) planes[p] = {data_ + start, dataLength_ - start};
     }
+    return false;
   }
-  const PlaneRow& src = planes[0];
-  // The component order says how the bytes of 24-bit pixels lie; 16- and
-  // 32-bit pixels name their components by their masks.
-  const bool masked = bitsPerPixel_ == 16 || bitsPerPixel_ == 32;
-  const bool swap = (componentOrder_ == 1 && !masked) != (mode == kBitmapRowSwapped);
-  const bool gray = EffectiveBitsPerPixel() == 24 && IsGrayMode(mode);
-  const bool mirror = mirror_ != 0;
-  // Output pixel j comes from column x0 + k, k = j, or n - 1 - j when mirrored.
-  auto column = [&](uint32_t j) -> uint64_t { return static_cast<uint64_t>(x0) + (mirror ? n - 1 - j : j); };
+  // One plane, unsegmented: the row as the body keeps it, or as the band
+  // holds it.
+  const auto keptGray = [&] {
+    return stored < keptCount_ && kept_ == Kept::kGray && IsGrayMode(mode) && grayFunction_ == keptGray_;
+  };
+  const auto keptStored = [&] { return stored < keptCount_ && kept_ == Kept::kStored; };
+  const uint8_t* bytes = nullptr;
+  // Reading the band keeps its rows, when the body keeps rows.
+  if (!keptGray() && !keptStored()) bytes = StreamedRow(stored, mode);
+  if (keptGray()) {
+    std::memcpy(buffer, keptRows_.get() + static_cast<uint64_t>(stored) * static_cast<uint64_t>(GetWidth()) + x0, n);
+    return true;
+  }
+  if (keptStored()) bytes = keptRows_.get() + static_cast<uint64_t>(stored) * stride_;
+  if (bytes != nullptr) planes[0] = {bytes, packedRowBytes_};
+  return false;
+}
 
-  if (bitsPerPixel_ == 1 && planes_ == 1) {
-    if (!mirror) {
-      const uint64_t first = static_cast<uint64_t>(x0) / 8;
-      const uint32_t shift = static_cast<uint32_t>(x0) % 8;
-      for (uint32_t i = 0; i < written; ++i) {
-        uint32_t value = static_cast<uint32_t>(src.At(first + i)) << shift;
-        if (shift != 0) value |= src.At(first + i + 1) >> (8 - shift);
-        buffer[i] = static_cast<uint8_t>(value);
-      }
-    } else {
-      std::memset(buffer, 0, written);
-      for (uint32_t j = 0; j < n; ++j) {
-        const uint64_t c = column(j);
-        if ((src.At(c / 8) >> (7 - c % 8)) & 1) buffer[j / 8] |= static_cast<uint8_t>(0x80 >> (j % 8));
-      }
+void GBitmapImp::OneBitRow(const PlaneRow& src, int16_t x0, uint32_t n, uint32_t written, bool mirror,
+                           uint8_t* buffer) {
+  if (!mirror) {
+    const uint64_t first = static_cast<uint64_t>(x0) / 8;
+    const uint32_t shift = static_cast<uint32_t>(x0) % 8;
+    for (uint32_t i = 0; i < written; ++i) {
+      uint32_t value = static_cast<uint32_t>(src.At(first + i)) << shift;
+      if (shift != 0) value |= src.At(first + i + 1) >> (8 - shift);
+      buffer[i] = static_cast<uint8_t>(value);
     }
-    return written;
+    return;
   }
-
-  if (bitsPerPixel_ == 1 && planes_ == 3) {
-    std::memset(buffer, 0, written);
-    for (uint32_t j = 0; j < n; ++j) {
-      const uint64_t c = column(j);
-      auto bit = [&](int p) { return (planes[p].At(c / 8) >> (7 - c % 8)) & 1; };
-      const uint8_t nibble =
-          swap ? static_cast<uint8_t>(bit(2) * 4 + bit(1) * 2 + bit(0)) : static_cast<uint8_t>(bit(0) * 4 + bit(1) * 2 + bit(2));
-      buffer[j / 2] |= (j % 2 == 0) ? static_cast<uint8_t>(nibble << 4) : nibble;
-    }
-    if (n % 2 != 0) buffer[n / 2] |= 0x07;
-    return written;
-  }
-
-  if (bitsPerPixel_ == 4) {
-    if (!mirror) {
-      const uint64_t first = static_cast<uint64_t>(x0) / 2;
-      const bool odd = x0 % 2 != 0;
-      for (uint32_t i = 0; i < written; ++i)
-        buffer[i] = odd ? static_cast<uint8_t>((src.At(first + i) << 4) | (src.At(first + i + 1) >> 4))
-                        : src.At(first + i);
-    } else {
-      std::memset(buffer, 0, written);
-      for (uint32_t j = 0; j < n; ++j) {
-        const uint64_t c = column(j);
-        const uint8_t nibble = (c % 2 == 0) ? src.At(c / 2) >> 4 : src.At(c / 2) & 0x0F;
-        buffer[j / 2] |= (j % 2 == 0) ? static_cast<uint8_t>(nibble << 4) : nibble;
-      }
-    }
-    return written;
-  }
-
-  if (bitsPerPixel_ == 8 && planes_ == 1) {
-    for (uint32_t j = 0; j < n; ++j) buffer[j] = src.At(column(j));
-    return written;
-  }
-
-  if (bitsPerPixel_ == 24 && !mirror && src.bytes != nullptr && static_cast<uint64_t>(x1) * 3 <= src.available) {
-    // Whole pixels at hand, the common case: no per-byte bounds.
-    const uint8_t* in = src.bytes + static_cast<uint64_t>(x0) * 3;
-    if (gray) {
-      GrayPixels(in, buffer, n);
-    } else if (!swap) {
-      std::memcpy(buffer, in, static_cast<size_t>(n) * 3);
-    } else {
-      for (uint32_t j = 0; j < n; ++j, in += 3, buffer += 3) {
-        buffer[0] = in[2];
-        buffer[1] = in[1];
-        buffer[2] = in[0];
-      }
-    }
-    return written;
-  }
-
-  // The 24-bit family: three components per pixel, in the stored order
-  // (s0, s1, s2) for 24 bits and three planes, (blue, green, red) unpacked
-  // through the masks for 16 and 32 bits.
+  std::memset(buffer, 0, written);
   for (uint32_t j = 0; j < n; ++j) {
-    const uint64_t c = column(j);
+    const uint64_t c = SourceColumn(x0, n, mirror, j);
+    if ((src.At(c / 8) >> (7 - c % 8)) & 1) buffer[j / 8] |= static_cast<uint8_t>(0x80 >> (j % 8));
+  }
+}
+
+void GBitmapImp::PlanarOneBitRow(const PlaneRow* planes, int16_t x0, uint32_t n, uint32_t written, bool mirror,
+                                 bool swap, uint8_t* buffer) {
+  std::memset(buffer, 0, written);
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint64_t c = SourceColumn(x0, n, mirror, j);
+    auto bit = [&](int p) { return (planes[p].At(c / 8) >> (7 - c % 8)) & 1; };
+    const uint8_t nibble =
+        swap ? static_cast<uint8_t>(bit(2) * 4 + bit(1) * 2 + bit(0)) : static_cast<uint8_t>(bit(0) * 4 + bit(1) * 2 + bit(2));
+    buffer[j / 2] |= (j % 2 == 0) ? static_cast<uint8_t>(nibble << 4) : nibble;
+  }
+  if (n % 2 != 0) buffer[n / 2] |= 0x07;
+}
+
+void GBitmapImp::FourBitRow(const PlaneRow& src, int16_t x0, uint32_t n, uint32_t written, bool mirror,
+                            uint8_t* buffer) {
+  if (!mirror) {
+    const uint64_t first = static_cast<uint64_t>(x0) / 2;
+    const bool odd = x0 % 2 != 0;
+    for (uint32_t i = 0; i < written; ++i)
+      buffer[i] = odd ? static_cast<uint8_t>((src.At(first + i) << 4) | (src.At(first + i + 1) >> 4))
+                      : src.At(first + i);
+    return;
+  }
+  std::memset(buffer, 0, written);
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint64_t c = SourceColumn(x0, n, mirror, j);
+    const uint8_t nibble = (c % 2 == 0) ? src.At(c / 2) >> 4 : src.At(c / 2) & 0x0F;
+    buffer[j / 2] |= (j % 2 == 0) ? static_cast<uint8_t>(nibble << 4) : nibble;
+  }
+}
+
+bool GBitmapImp::WholePixelRow(const PlaneRow& src, int16_t x0, int16_t x1, int32_t mode, uint8_t* buffer) const {
+  if (bitsPerPixel_ != 24 || mirror_ != 0 || src.bytes == nullptr || static_cast<uint64_t>(x1) * 3 > src.available)
+    return false;
+  const uint32_t n = static_cast<uint32_t>(x1 - x0);
+  const uint8_t* in = src.bytes + static_cast<uint64_t>(x0) * 3;
+  if (EffectiveBitsPerPixel() == 24 && IsGrayMode(mode)) {
+    GrayPixels(in, buffer, n);
+  } else if (!SwapsComponents(mode)) {
+    std::memcpy(buffer, in, static_cast<size_t>(n) * 3);
+  } else {
+    for (uint32_t j = 0; j < n; ++j, in += 3, buffer += 3) {
+      buffer[0] = in[2];
+      buffer[1] = in[1];
+      buffer[2] = in[0];
+    }
+  }
+  return true;
+}
+
+void GBitmapImp::ComponentRow(const PlaneRow* planes, int16_t x0, uint32_t n, int32_t mode, uint8_t* buffer) const {
+  const PlaneRow& src = planes[0];
+  const bool swap = SwapsComponents(mode);
+  const bool gray = EffectiveBitsPerPixel() == 24 && IsGrayMode(mode);
+  const bool masked = bitsPerPixel_ == 16 || bitsPerPixel_ == 32;
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint64_t c = SourceColumn(x0, n, mirror_ != 0, j);
     uint8_t s0 = 0;
     uint8_t s1 = 0;
     uint8_t s2 = 0;
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
     if (bitsPerPixel_ == 8) {  // three planes
       s0 = planes[0].At(c);
       s1 = planes[1].At(c);
@@ -781,23 +767,11 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
       s2 = Component(value, 0);  // red
     }
     if (gray) {
-      if (bitsPerPixel_ == 16 || bitsPerPixel_ == 32) {
-        // The components the masks name, whatever the component order:
-        // the order says how 24-bit bytes lie, not what a mask holds, so
-        // that a red pixel weighs as red.
-        r = s2;
-        g = s1;
-        b = s0;
-      } else if (componentOrder_ == 1) {
-        r = s0;
-        g = s1;
-        b = s2;
-      } else {
-        r = s2;
-        g = s1;
-        b = s0;
-      }
-      buffer[j] = Gray(r, g, b);
+      // The components the masks name, whatever the component order: the
+      // order says how 24-bit bytes lie, not what a mask holds, so that a
+      // red pixel weighs as red.
+      const bool redFirst = !masked && componentOrder_ == 1;
+      buffer[j] = redFirst ? Gray(s0, s1, s2) : Gray(s2, s1, s0);
       continue;
     }
     uint8_t* out = buffer + static_cast<uint64_t>(j) * 3;
@@ -805,6 +779,42 @@ uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row
     out[0] = swap ? s2 : s0;
     out[1] = s1;
     out[2] = swap ? s0 : s2;
+  }
+}
+
+bool GBitmapImp::SwapsComponents(int32_t mode) const {
+  // The component order says how the bytes of 24-bit pixels lie; 16- and
+  // 32-bit pixels name their components by their masks.
+  const bool masked = bitsPerPixel_ == 16 || bitsPerPixel_ == 32;
+  return (componentOrder_ == 1 && !masked) != (mode == kBitmapRowSwapped);
+}
+
+uint32_t GBitmapImp::GetRow(uint8_t* buffer, int16_t x0, int16_t x1, int16_t row, int32_t mode) const {
+  const int32_t width = GetWidth();
+  const int32_t height = GetHeight();
+  if (buffer == nullptr || !IsReadable() || x0 < 0 || x1 <= x0 || x1 > width || row < 0 || row >= height) return 0;
+  const uint32_t n = static_cast<uint32_t>(x1 - x0);
+  const uint32_t written = RowBytes(x0, x1, mode);
+  // Rows count from the top of the image, so a bottom-up image reads its
+  // rows from the end of the data.
+  const int32_t stored = bottomUp_ != 0 ? height - row - 1 : row;
+  PlaneRow planes[3];
+  if (RowPlanes(stored, x0, n, mode, buffer, planes)) return written;
+  const PlaneRow& src = planes[0];
+  const bool mirror = mirror_ != 0;
+  if (bitsPerPixel_ == 1 && planes_ == 1) {
+    OneBitRow(src, x0, n, written, mirror, buffer);
+  } else if (bitsPerPixel_ == 1 && planes_ == 3) {
+    PlanarOneBitRow(planes, x0, n, written, mirror, SwapsComponents(mode), buffer);
+  } else if (bitsPerPixel_ == 4) {
+    FourBitRow(src, x0, n, written, mirror, buffer);
+  } else if (bitsPerPixel_ == 8 && planes_ == 1) {
+    for (uint32_t j = 0; j < n; ++j) buffer[j] = src.At(SourceColumn(x0, n, mirror, j));
+  } else if (!WholePixelRow(src, x0, x1, mode, buffer)) {
+    // The 24-bit family: three components per pixel, in the stored order
+    // (s0, s1, s2) for 24 bits and three planes, (blue, green, red)
+    // unpacked through the masks for 16 and 32 bits.
+    ComponentRow(planes, x0, n, mode, buffer);
   }
   return written;
 }

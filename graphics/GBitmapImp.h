@@ -211,6 +211,26 @@ class GBitmapImp : public MPersistentObject {
   void KeepBand(int32_t mode) const;
   // The gray of n whole 24-bit pixels, as GetRow makes it.
   void GrayPixels(const uint8_t* in, uint8_t* out, uint32_t n) const;
+  // GetRow in steps. One plane of one stored row; where stored row stored
+  // starts in the data (its 64 KB segments counted); the planes of that row
+  // (true when the kept gray rows answered the span straight into buffer).
+  struct PlaneRow;
+  uint64_t StoredRowOffset(int32_t stored) const;
+  bool RowPlanes(int32_t stored, int16_t x0, uint32_t n, int32_t mode, uint8_t* buffer, PlaneRow* planes) const;
+  // The span of n pixels from x0 of 1-bit pixels, 1-bit pixels in three
+  // planes, and 4-bit pixels; mirrored, or with the components swapped.
+  static void OneBitRow(const PlaneRow& src, int16_t x0, uint32_t n, uint32_t written, bool mirror, uint8_t* buffer);
+  static void PlanarOneBitRow(const PlaneRow* planes, int16_t x0, uint32_t n, uint32_t written, bool mirror,
+                              bool swap, uint8_t* buffer);
+  static void FourBitRow(const PlaneRow& src, int16_t x0, uint32_t n, uint32_t written, bool mirror, uint8_t* buffer);
+  // The span of whole 24-bit pixels at hand, unmirrored (the common case,
+  // with no per-byte bounds); false for any other row.
+  bool WholePixelRow(const PlaneRow& src, int16_t x0, int16_t x1, int32_t mode, uint8_t* buffer) const;
+  // The span of pixels of three components: 24 bits, three 8-bit planes,
+  // 16 and 32 bits through the masks; colour or gray.
+  void ComponentRow(const PlaneRow* planes, int16_t x0, uint32_t n, int32_t mode, uint8_t* buffer) const;
+  // Whether the mode gives the components in the other order than stored.
+  bool SwapsComponents(int32_t mode) const;
   void DecodeRunLength();
   void FreeData();
   void CopyFrom(const GBitmapImp& other);

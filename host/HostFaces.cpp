@@ -96,42 +96,83 @@ void Set16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }
 int16_t Clamped16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
-// The font file with the styles it lacks drawn into its glyphs: every
-// glyph's outline (a composite one flattened) emboldened and leaned as
-// asked, without hinting instructions, in new "glyf", "loca" and "hmtx"
-// tables, with "head", "hhea", "maxp" and "OS/2" saying the new bounds and
-// the style; the tables the new outlines make wrong (hinting, device
-// metrics) left out, the others kept. So every printer language prints
-// the same bold or italic, whatever it can simulate itself (PCL 5e
-// simulates none for a turned text). Empty when FreeType cannot read the
-// file.
-std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool bold, bool italic) {
-  std::vector<uint8_t> result;
+// The glyphs of a font file drawn anew: its "glyf", "loca" and "hmtx"
+// tables, and the bounds and counts the other tables say of them.
+struct RedrawnGlyphs {
+  uint32_t count = 0;
+  std::vector<uint8_t> glyf, loca, hmtx;
+  long xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768;
+  long widest = 0, leastLeft = 32767, leastRight = 32767, farthest = -32768;
+  uint32_t mostPoints = 0, mostContours = 0;
+};
+
+// A glyph without an outline: its advance alone.
+void AddEmptyGlyph(long advance, RedrawnGlyphs& out) {
+  Put16(out.hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
+  Put16(out.hmtx, 0);
+  out.widest = std::max(out.widest, advance);
+}
+
+// A glyph's outline as a simple glyph without instructions, every
+// coordinate a 16-bit delta, with its advance and left side bearing.
+void AddOutlineGlyph(const FT_Outline& o, long advance, RedrawnGlyphs& out) {
+  std::vector<int16_t> xs(o.n_points), ys(o.n_points);
+  long gx0 = 32767, gy0 = 32767, gx1 = -32768, gy1 = -32768;
+  for (int i = 0; i < o.n_points; ++i) {
+    xs[i] = Clamped16(o.points[i].x);
+    ys[i] = Clamped16(o.points[i].y);
+    gx0 = std::min<long>(gx0, xs[i]), gx1 = std::max<long>(gx1, xs[i]);
+    gy0 = std::min<long>(gy0, ys[i]), gy1 = std::max<long>(gy1, ys[i]);
+  }
+  std::vector<uint8_t>& glyf = out.glyf;
+  Put16(glyf, static_cast<uint32_t>(o.n_contours));
+  for (const long v : {gx0, gy0, gx1, gy1}) Put16(glyf, static_cast<uint16_t>(v));
+  for (int c = 0; c < o.n_contours; ++c) Put16(glyf, static_cast<uint16_t>(o.contours[c]));
+  Put16(glyf, 0);  // no instructions
+  // Flags: on the curve or off it, every coordinate a 16-bit delta.
+  for (int i = 0; i < o.n_points; ++i) glyf.push_back(FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON ? 1 : 0);
+  for (const std::vector<int16_t>* axis : {&xs, &ys}) {
+    int16_t last = 0;
+    for (const int16_t v : *axis) {
+      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(v - last)));
+      last = v;
+    }
+  }
+  while (glyf.size() % 4 != 0) glyf.push_back(0);
+  Put16(out.hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
+  Put16(out.hmtx, static_cast<uint16_t>(gx0));
+  out.xMin = std::min(out.xMin, gx0), out.yMin = std::min(out.yMin, gy0);
+  out.xMax = std::max(out.xMax, gx1), out.yMax = std::max(out.yMax, gy1);
+  out.widest = std::max(out.widest, advance);
+  out.leastLeft = std::min(out.leastLeft, gx0);
+  out.leastRight = std::min(out.leastRight, advance - gx1);
+  out.farthest = std::max(out.farthest, gx1);
+  out.mostPoints = std::max<uint32_t>(out.mostPoints, static_cast<uint32_t>(o.n_points));
+  out.mostContours = std::max<uint32_t>(out.mostContours, static_cast<uint32_t>(o.n_contours));
+}
+
+// Every glyph of the face's file (a composite one flattened) emboldened
+// and leaned as asked; false when FreeType cannot read the file.
+bool RedrawGlyphs(const std::vector<uint8_t>& file, bool bold, bool italic, RedrawnGlyphs& out) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return result;
+  if (FT_Init_FreeType(&library) != 0) return false;
   if (FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0 ||
       face->num_glyphs <= 0 || face->num_glyphs > 0xFFFF || face->units_per_EM == 0) {
     if (face != nullptr) FT_Done_Face(face);
     FT_Done_FreeType(library);
-    return result;
+    return false;
   }
-  const auto glyphs = static_cast<uint32_t>(face->num_glyphs);
+  out.count = static_cast<uint32_t>(face->num_glyphs);
   const long strength = bold ? std::lround(face->units_per_EM * kSimulatedBoldShare) : 0;
-  std::vector<uint8_t> glyf, loca, hmtx;
-  long xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768, widest = 0, leastLeft = 32767, leastRight = 32767,
-       farthest = -32768;
-  uint32_t mostPoints = 0, mostContours = 0;
-  for (uint32_t g = 0; g < glyphs; ++g) {
-    Put32(loca, static_cast<uint32_t>(glyf.size()));
+  for (uint32_t g = 0; g < out.count; ++g) {
+    Put32(out.loca, static_cast<uint32_t>(out.glyf.size()));
     long advance = 0;
     const bool loaded = FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
     if (loaded) advance = face->glyph->metrics.horiAdvance + strength;
     FT_Outline* o = loaded && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? &face->glyph->outline : nullptr;
     if (o == nullptr || o->n_contours <= 0 || o->n_points <= 0) {
-      Put16(hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
-      Put16(hmtx, 0);
-      widest = std::max(widest, advance);
+      AddEmptyGlyph(advance, out);
       continue;
     }
     if (strength != 0) {
@@ -142,90 +183,66 @@ std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool b
       FT_Matrix shear = {0x10000, static_cast<FT_Fixed>(std::lround(kSimulatedSlant * 0x10000)), 0, 0x10000};
       FT_Outline_Transform(o, &shear);
     }
-    std::vector<int16_t> xs(o->n_points), ys(o->n_points);
-    long gx0 = 32767, gy0 = 32767, gx1 = -32768, gy1 = -32768;
-    for (int i = 0; i < o->n_points; ++i) {
-      xs[i] = Clamped16(o->points[i].x);
-      ys[i] = Clamped16(o->points[i].y);
-      gx0 = std::min<long>(gx0, xs[i]), gx1 = std::max<long>(gx1, xs[i]);
-      gy0 = std::min<long>(gy0, ys[i]), gy1 = std::max<long>(gy1, ys[i]);
-    }
-    Put16(glyf, static_cast<uint32_t>(o->n_contours));
-    for (const long v : {gx0, gy0, gx1, gy1}) Put16(glyf, static_cast<uint16_t>(v));
-    for (int c = 0; c < o->n_contours; ++c) Put16(glyf, static_cast<uint16_t>(o->contours[c]));
-    Put16(glyf, 0);  // no instructions
-    // Flags: on the curve or off it, every coordinate a 16-bit delta.
-    for (int i = 0; i < o->n_points; ++i)
-      glyf.push_back(FT_CURVE_TAG(o->tags[i]) == FT_CURVE_TAG_ON ? 1 : 0);
-    int16_t last = 0;
-    for (int i = 0; i < o->n_points; ++i) {
-      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(xs[i] - last)));
-      last = xs[i];
-    }
-    last = 0;
-    for (int i = 0; i < o->n_points; ++i) {
-      Put16(glyf, static_cast<uint16_t>(static_cast<int16_t>(ys[i] - last)));
-      last = ys[i];
-    }
-    while (glyf.size() % 4 != 0) glyf.push_back(0);
-    Put16(hmtx, static_cast<uint32_t>(std::clamp<long>(advance, 0, 0xFFFF)));
-    Put16(hmtx, static_cast<uint16_t>(gx0));
-    xMin = std::min(xMin, gx0), yMin = std::min(yMin, gy0), xMax = std::max(xMax, gx1), yMax = std::max(yMax, gy1);
-    widest = std::max(widest, advance);
-    leastLeft = std::min(leastLeft, gx0);
-    leastRight = std::min(leastRight, advance - gx1);
-    farthest = std::max(farthest, gx1);
-    mostPoints = std::max<uint32_t>(mostPoints, static_cast<uint32_t>(o->n_points));
-    mostContours = std::max<uint32_t>(mostContours, static_cast<uint32_t>(o->n_contours));
+    AddOutlineGlyph(*o, advance, out);
   }
-  Put32(loca, static_cast<uint32_t>(glyf.size()));
+  Put32(out.loca, static_cast<uint32_t>(out.glyf.size()));
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  if (xMax < xMin) xMin = yMin = xMax = yMax = 0;
+  if (out.xMax < out.xMin) out.xMin = out.yMin = out.xMax = out.yMax = 0;
+  return true;
+}
 
-  // The tables: the new ones, the changed copies and the others as they
-  // were, in the order of their tags.
-  const auto tag = [](const char* t) {
-    return static_cast<uint32_t>(t[0]) << 24 | static_cast<uint32_t>(t[1]) << 16 | static_cast<uint32_t>(t[2]) << 8 |
-           static_cast<uint32_t>(t[3]);
-  };
-  std::map<uint32_t, std::vector<uint8_t>> tables;
+uint32_t TableTag(const char* t) {
+  return static_cast<uint32_t>(t[0]) << 24 | static_cast<uint32_t>(t[1]) << 16 | static_cast<uint32_t>(t[2]) << 8 |
+         static_cast<uint32_t>(t[3]);
+}
+
+// The file's tables by tag, but those that new outlines make wrong
+// (hinting, device metrics, the signature); false when the directory is
+// damaged.
+bool KeptTables(const std::vector<uint8_t>& file, std::map<uint32_t, std::vector<uint8_t>>& tables) {
   const auto size = static_cast<uint32_t>(file.size());
   uint16_t count = 0;
-  if (!GTTReadU16(file.data(), size, 4, count)) return result;
+  if (!GTTReadU16(file.data(), size, 4, count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t t = 0, at = 0, length = 0;
     if (!GTTReadU32(file.data(), size, 12 + 16 * i, t) || !GTTReadU32(file.data(), size, 12 + 16 * i + 8, at) ||
         !GTTReadU32(file.data(), size, 12 + 16 * i + 12, length) || at > size || length > size - at)
-      return result;
-    if (t == tag("fpgm") || t == tag("prep") || t == tag("cvt ") || t == tag("hdmx") || t == tag("LTSH") ||
-        t == tag("VDMX") || t == tag("DSIG"))
+      return false;
+    if (t == TableTag("fpgm") || t == TableTag("prep") || t == TableTag("cvt ") || t == TableTag("hdmx") ||
+        t == TableTag("LTSH") || t == TableTag("VDMX") || t == TableTag("DSIG"))
       continue;
     tables[t].assign(file.begin() + at, file.begin() + at + length);
   }
-  std::vector<uint8_t>& head = tables[tag("head")];
-  std::vector<uint8_t>& hhea = tables[tag("hhea")];
-  std::vector<uint8_t>& maxp = tables[tag("maxp")];
-  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return result;
+  return true;
+}
+
+// "head", "hhea", "maxp" and "OS/2" saying the new glyphs' bounds and the
+// style; false when one of the first three is too short.
+bool RestateTables(std::map<uint32_t, std::vector<uint8_t>>& tables, const RedrawnGlyphs& g, bool bold, bool italic) {
+  std::vector<uint8_t>& head = tables[TableTag("head")];
+  std::vector<uint8_t>& hhea = tables[TableTag("hhea")];
+  std::vector<uint8_t>& maxp = tables[TableTag("maxp")];
+  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return false;
   Set16(head, 8, 0), Set16(head, 10, 0);  // checkSumAdjustment
-  Set16(head, 36, static_cast<uint16_t>(xMin)), Set16(head, 38, static_cast<uint16_t>(yMin));
-  Set16(head, 40, static_cast<uint16_t>(xMax)), Set16(head, 42, static_cast<uint16_t>(yMax));
+  Set16(head, 36, static_cast<uint16_t>(g.xMin)), Set16(head, 38, static_cast<uint16_t>(g.yMin));
+  Set16(head, 40, static_cast<uint16_t>(g.xMax)), Set16(head, 42, static_cast<uint16_t>(g.yMax));
   uint16_t style = 0;
   GTTReadU16(head.data(), static_cast<uint32_t>(head.size()), 44, style);
   Set16(head, 44, style | (bold ? kBoldStyle : 0) | (italic ? kItalicStyle : 0));
   Set16(head, 50, 1);  // long offsets
-  Set16(hhea, 10, static_cast<uint32_t>(std::clamp<long>(widest, 0, 0xFFFF)));
-  Set16(hhea, 12, static_cast<uint16_t>(Clamped16(leastLeft)));
-  Set16(hhea, 14, static_cast<uint16_t>(Clamped16(leastRight)));
-  Set16(hhea, 16, static_cast<uint16_t>(Clamped16(farthest)));
-  Set16(hhea, 34, glyphs);
+  Set16(hhea, 10, static_cast<uint32_t>(std::clamp<long>(g.widest, 0, 0xFFFF)));
+  Set16(hhea, 12, static_cast<uint16_t>(Clamped16(g.leastLeft)));
+  Set16(hhea, 14, static_cast<uint16_t>(Clamped16(g.leastRight)));
+  Set16(hhea, 16, static_cast<uint16_t>(Clamped16(g.farthest)));
+  Set16(hhea, 34, g.count);
   if (maxp.size() >= 32) {
-    Set16(maxp, 6, mostPoints), Set16(maxp, 8, mostContours);
+    Set16(maxp, 6, g.mostPoints), Set16(maxp, 8, g.mostContours);
     Set16(maxp, 10, 0), Set16(maxp, 12, 0);  // no composites
     Set16(maxp, 26, 0);                      // no instructions
     Set16(maxp, 28, 0), Set16(maxp, 30, 0);
   }
-  std::vector<uint8_t>& os2 = tables[tag("OS/2")];
+  std::vector<uint8_t>& os2 = tables[TableTag("OS/2")];
   if (os2.size() >= 64) {
     uint16_t weight = 0, selection = 0;
     GTTReadU16(os2.data(), static_cast<uint32_t>(os2.size()), 4, weight);
@@ -234,13 +251,15 @@ std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool b
     if (italic) selection = static_cast<uint16_t>((selection | 0x01) & ~0x40);
     Set16(os2, 4, weight), Set16(os2, 62, selection);
   } else if (os2.empty()) {
-    tables.erase(tag("OS/2"));
+    tables.erase(TableTag("OS/2"));
   }
-  tables[tag("glyf")] = std::move(glyf);
-  tables[tag("loca")] = std::move(loca);
-  tables[tag("hmtx")] = std::move(hmtx);
+  return true;
+}
 
-  // The directory, then each table padded to 4 bytes.
+// A font file of the tables, in the order of their tags: the directory,
+// then each table padded to 4 bytes.
+std::vector<uint8_t> SfntFile(const std::map<uint32_t, std::vector<uint8_t>>& tables) {
+  std::vector<uint8_t> result;
   const auto n = static_cast<uint16_t>(tables.size());
   uint16_t power = 1, log2 = 0;
   while (power * 2 <= n) power = static_cast<uint16_t>(power * 2), ++log2;
@@ -259,6 +278,27 @@ std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool b
     while (result.size() % 4 != 0) result.push_back(0);
   }
   return result;
+}
+
+// The font file with the styles it lacks drawn into its glyphs: every
+// glyph's outline (a composite one flattened) emboldened and leaned as
+// asked, without hinting instructions, in new "glyf", "loca" and "hmtx"
+// tables, with "head", "hhea", "maxp" and "OS/2" saying the new bounds and
+// the style; the tables the new outlines make wrong (hinting, device
+// metrics) left out, the others kept. So every printer language prints
+// the same bold or italic, whatever it can simulate itself (PCL 5e
+// simulates none for a turned text). Empty when FreeType cannot read the
+// file.
+std::vector<uint8_t> SimulatedStyleFile(const std::vector<uint8_t>& file, bool bold, bool italic) {
+  RedrawnGlyphs glyphs;
+  std::map<uint32_t, std::vector<uint8_t>> tables;
+  if (!RedrawGlyphs(file, bold, italic, glyphs) || !KeptTables(file, tables) ||
+      !RestateTables(tables, glyphs, bold, italic))
+    return {};
+  tables[TableTag("glyf")] = std::move(glyphs.glyf);
+  tables[TableTag("loca")] = std::move(glyphs.loca);
+  tables[TableTag("hmtx")] = std::move(glyphs.hmtx);
+  return SfntFile(tables);
 }
 
 // The bytes a face of the file in the style asked draws from: the file's

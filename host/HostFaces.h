@@ -56,7 +56,8 @@ std::vector<HostGlyphFace> HostGlyphFaces(const std::string& name);
 
 // Whether the font file maps the character to a glyph of its own, not to
 // the missing-glyph glyph. None has a glyph beyond U+FFFF: page texts reach
-// the faces and the printer languages as 16-bit codes.
+// the faces and the printer languages as 16-bit codes, such a character as
+// one code that prints the missing-glyph shape.
 bool HostFontHasGlyph(const std::string& path, uint32_t code);
 
 // The judgement of a font file's bytes that HostFontServes and

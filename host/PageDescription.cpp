@@ -64,6 +64,37 @@ constexpr double kTabStopPoints = 36.0;
 constexpr char16_t kTab = u'\t';
 // The text graphics' encoding of 16-bit UTF-16 codes.
 constexpr int32_t kUtf16Encoding = 16;
+// A text's codes are UTF-16 units, which the faces and the printer
+// languages take one by one: a character beyond U+FFFF (a surrogate pair)
+// stands in them as this one code, a noncharacter that no font file maps,
+// so that the run's face draws its missing-glyph shape for it, once and
+// one advance wide, as for any character no face has.
+constexpr char16_t kBeyondBmpStandIn = 0xFFFE;
+
+// Whether the units at i are a surrogate pair, and the character they make.
+bool SurrogatePair(const std::u16string& wide, size_t i, uint32_t& code) {
+  if (i + 1 >= wide.size() || wide[i] < 0xD800 || wide[i] > 0xDBFF || wide[i + 1] < 0xDC00 || wide[i + 1] > 0xDFFF)
+    return false;
+  code = 0x10000 + ((static_cast<uint32_t>(wide[i]) - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+  return true;
+}
+
+// The codes a text prints: its UTF-16 units, each surrogate pair as the
+// stand-in.
+std::u16string PrintedCodes(const std::string& utf8) {
+  const std::u16string wide = FromUtf8(utf8);
+  std::u16string codes;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    uint32_t code = 0;
+    if (SurrogatePair(wide, i, code)) {
+      codes.push_back(kBeyondBmpStandIn);
+      ++i;
+    } else {
+      codes.push_back(wide[i]);
+    }
+  }
+  return codes;
+}
 
 constexpr const char* kUnclosedQuote = "a quoted word is not closed";
 
@@ -475,7 +506,7 @@ class Reader {
   // last (with them, a run no font file draws is refused before it gets
   // here).
   void AddText(const PageText& run, const std::vector<size_t>& faceOf) {
-    const std::u16string wide = FromUtf8(run.utf8);
+    const std::u16string wide = PrintedCodes(run.utf8);
     const size_t count = std::min<size_t>(wide.size(), 0xFFFF);
     if (count == 0) return;
     const std::vector<HostGlyphFace>* faces = options_.faces ? &GlyphFaces(run.font) : nullptr;
@@ -536,15 +567,14 @@ class Reader {
     return found->second;
   }
 
-  // For each UTF-16 code of the run, the first of its faces that has a
-  // glyph for the character; a tab goes with the character before it. A
-  // character no face has a glyph for is drawn by the run's own face, as
-  // its missing-glyph shape, and is not printed without a word: the
-  // options' list of substitutions names the page, the text and those
-  // characters (each once, in the order they come). False with why
-  // naming them when the run holds a character beyond U+FFFF, which the
-  // faces and the printer languages take no code for (a text's codes are
-  // UTF-16 units).
+  // For each code the run prints (PrintedCodes), the first of its faces
+  // that has a glyph for the character; a tab goes with the character
+  // before it. A character no face has a glyph for, and any beyond U+FFFF
+  // (which the faces and the printer languages take no code for), is drawn
+  // by the run's own face, as its missing-glyph shape, and is not printed
+  // without a word: the options' list of substitutions names the page, the
+  // text and those characters (each once, in the order they come). False
+  // with why when no system font file draws the run's font.
   bool CharacterFaces(const PageText& run, std::vector<size_t>& faceOf, std::string& why) {
     const std::vector<HostGlyphFace>& faces = GlyphFaces(run.font);
     if (faces.empty()) {
@@ -552,15 +582,15 @@ class Reader {
       return false;
     }
     const std::u16string wide = FromUtf8(run.utf8);
-    faceOf.assign(wide.size(), 0);
+    faceOf.assign(PrintedCodes(run.utf8).size(), 0);
     std::vector<uint32_t> lacking;
-    for (size_t i = 0; i < wide.size(); ++i) {
+    for (size_t i = 0, printed = 0; i < wide.size(); ++i, ++printed) {
       uint32_t code = wide[i];
-      const bool pair = code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-                        wide[i + 1] <= 0xDFFF;
-      if (pair) code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+      // A character beyond U+FFFF has no glyph of any face: it prints as
+      // the stand-in.
+      if (SurrogatePair(wide, i, code)) ++i;
       if (code == kTab) {
-        faceOf[i] = i > 0 ? faceOf[i - 1] : 0;
+        faceOf[printed] = printed > 0 ? faceOf[printed - 1] : 0;
         continue;
       }
       size_t which = 0;
@@ -568,9 +598,8 @@ class Reader {
       if (which == faces.size()) {
         if (std::find(lacking.begin(), lacking.end(), code) == lacking.end()) lacking.push_back(code);
       } else {
-        faceOf[i] = which;
+        faceOf[printed] = which;
       }
-      if (pair) faceOf[++i] = which == faces.size() ? 0 : which;
     }
     if (lacking.empty()) return true;
     const auto named = [&](bool wide) {
@@ -584,16 +613,12 @@ class Reader {
       return names;
     };
     const std::string narrow = named(false), wide16 = named(true);
-    const std::string text = "text \"" + Shortened(run.utf8) + "\" on page " + std::to_string(pageCount_) + ": ";
-    if (!wide16.empty()) {
-      why = text + "no character beyond U+FFFF is printed: " + wide16;
-      if (!narrow.empty()) why += "; no system font file has a glyph for " + narrow;
-      return false;
-    }
+    std::string note = "line " + std::to_string(line_) + ": text \"" + Shortened(run.utf8) + "\" on page " +
+                       std::to_string(pageCount_) + ": ";
+    if (!narrow.empty()) note += "no system font file has a glyph for " + narrow + "; ";
+    if (!wide16.empty()) note += "no character beyond U+FFFF is printed as itself: " + wide16 + "; ";
     if (options_.substitutions != nullptr)
-      options_.substitutions->push_back("line " + std::to_string(line_) + ": " + text +
-                                        "no system font file has a glyph for " + narrow +
-                                        "; printed as the font's missing-glyph shape");
+      options_.substitutions->push_back(note + "printed as the font's missing-glyph shape");
     return true;
   }
 
@@ -812,8 +837,8 @@ class Reader {
     run.font = words[2];
     run.points = points;
     run.utf8 = std::string(text);
-    // The characters' faces: a text whose font no file draws, or with a
-    // character no face has a glyph for, is not printed.
+    // The characters' faces: a text whose font no file draws is not
+    // printed.
     std::vector<size_t> faceOf;
     if (options_.faces && !CharacterFaces(run, faceOf, why)) return false;
     // The font and size pairs the run uses, each a face of its own.
@@ -848,6 +873,89 @@ class Reader {
     return left != drawsLeft_.end() ? left->second : 0;
   }
 
+  // An image at hand, with the source of its rows when they are streamed
+  // and the bytes it keeps.
+  struct PageImage {
+    GBitmap bitmap;
+    std::shared_ptr<PngRowSource> rows;
+    uint64_t keptBytes = 0;
+  };
+
+  // What an image over the budget of the page file's images is told.
+  static std::string ImagesTooLarge() {
+    return "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
+  }
+
+  // Whether an image of that size fits in the budget of the page file's
+  // images, which counts each file once, however often it is decoded.
+  bool WithinBudget(const std::string& path, int32_t width, int32_t height) {
+    if (counted_.count(path) != 0) return true;
+    const uint64_t bytes = static_cast<uint64_t>(width) * height * 3;
+    if (imageBytes_ + bytes > kMostImageBytes) return false;
+    imageBytes_ += bytes;
+    counted_.insert(path);
+    return true;
+  }
+
+  // A checking reader reads the image's header alone.
+  bool CheckImage(const std::string& path, std::string& why) {
+    PngImage png;
+    std::string reason;
+    if (!ReadPngHeader(path, png, &reason)) {
+      why = "image: " + reason;
+      return false;
+    }
+    if (!WithinBudget(path, png.width, png.height)) {
+      why = ImagesTooLarge();
+      return false;
+    }
+    return true;
+  }
+
+  // The image of the file for printing: its rows decoded as they are read,
+  // a band at a time, or (a PNG of another form) whole, straight into the
+  // bitmap's bytes. Its rows are kept where they take at most keepUpTo
+  // bytes.
+  bool OpenImage(const std::string& path, uint64_t keepUpTo, PageImage& image, std::string& why) {
+    std::string reason;
+    int32_t width = 0, height = 0;
+    const PngRowSource::Opened opened = PngRowSource::Open(path, image.rows, width, height, &reason);
+    if (opened == PngRowSource::Opened::kFailed) {
+      why = "image: " + reason;
+      return false;
+    }
+    if (opened == PngRowSource::Opened::kStreamed) {
+      if (!WithinBudget(path, width, height)) {
+        why = ImagesTooLarge();
+        return false;
+      }
+      image.bitmap = PngRowSource::Bitmap(image.rows);
+      const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+      if (bytes <= keepUpTo) image.keptBytes = image.bitmap.GetBody()->KeepRows();
+      return true;
+    }
+    std::unique_ptr<uint8_t[]> rows;
+    bool overBudget = false;
+    const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
+      if (!WithinBudget(path, w, h)) {
+        overBudget = true;
+        return nullptr;
+      }
+      width = w;
+      height = h;
+      rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
+      return rows.get();
+    };
+    if (!ReadPngInto(path, room, &reason)) {
+      why = overBudget ? ImagesTooLarge() : "image: " + reason;
+      return false;
+    }
+    image.bitmap = TakenRgbBitmap(width, height, rows.release());
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+    if (bytes <= keepUpTo) image.keptBytes = bytes;
+    return true;
+  }
+
   bool Image(const std::vector<std::string>& words, std::string& why) {
     const char* needs = "image needs 4 numbers and a file name";
     GRect destination;
@@ -867,72 +975,12 @@ class Reader {
     }
     auto known = images_.find(path);
     if (known == images_.end()) {
+      if (Checking()) return CheckImage(path, why);
       // An image drawn again is kept when its rows fit in what is left of
       // the budget for kept rows.
       const uint64_t keepUpTo = DrawsLeft(path) > 1 ? options_.keptImageBytes - keptBytes_ : 0;
-      // A checking reader reads the header. The pixels are decoded when
-      // the page is printed: as the rows are read, a band at a time, or
-      // (a PNG of another form) whole, straight into the bitmap's bytes.
-      const std::string tooMuch =
-          "the images of the page file take more than " + std::to_string(kMostImageBytes >> 20) + " MB";
-      // The budget counts each file once, however often it is decoded.
-      auto withinBudget = [&](int32_t width, int32_t height) {
-        if (counted_.count(path) != 0) return true;
-        const uint64_t bytes = static_cast<uint64_t>(width) * height * 3;
-        if (imageBytes_ + bytes > kMostImageBytes) return false;
-        imageBytes_ += bytes;
-        counted_.insert(path);
-        return true;
-      };
-      std::string reason;
-      if (Checking()) {
-        PngImage png;
-        if (!ReadPngHeader(path, png, &reason)) {
-          why = "image: " + reason;
-          return false;
-        }
-        if (!withinBudget(png.width, png.height)) {
-          why = tooMuch;
-          return false;
-        }
-        return true;
-      }
       PageImage image;
-      int32_t width = 0, height = 0;
-      const PngRowSource::Opened opened = PngRowSource::Open(path, image.rows, width, height, &reason);
-      if (opened == PngRowSource::Opened::kFailed) {
-        why = "image: " + reason;
-        return false;
-      }
-      if (opened == PngRowSource::Opened::kStreamed) {
-        if (!withinBudget(width, height)) {
-          why = tooMuch;
-          return false;
-        }
-        image.bitmap = PngRowSource::Bitmap(image.rows);
-        const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
-        if (bytes <= keepUpTo) image.keptBytes = image.bitmap.GetBody()->KeepRows();
-      } else {
-        std::unique_ptr<uint8_t[]> rows;
-        bool overBudget = false;
-        const PngRoom room = [&](int32_t w, int32_t h) -> uint8_t* {
-          if (!withinBudget(w, h)) {
-            overBudget = true;
-            return nullptr;
-          }
-          width = w;
-          height = h;
-          rows.reset(new uint8_t[static_cast<size_t>(w) * h * 3]);
-          return rows.get();
-        };
-        if (!ReadPngInto(path, room, &reason)) {
-          why = overBudget ? tooMuch : "image: " + reason;
-          return false;
-        }
-        image.bitmap = TakenRgbBitmap(width, height, rows.release());
-        const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
-        if (bytes <= keepUpTo) image.keptBytes = bytes;
-      }
+      if (!OpenImage(path, keepUpTo, image, why)) return false;
       keptBytes_ += image.keptBytes;
       known = images_.emplace(path, std::move(image)).first;
     }
@@ -980,13 +1028,7 @@ class Reader {
   // The images at hand: those of the page being read and of the page
   // before it (an image drawn on every page is read once; a streamed one
   // is decoded again as each page reads its rows), and the kept ones until
-  // their last drawing, each with the source of its rows when they are
-  // streamed and the bytes it keeps.
-  struct PageImage {
-    GBitmap bitmap;
-    std::shared_ptr<PngRowSource> rows;
-    uint64_t keptBytes = 0;
-  };
+  // their last drawing.
   std::map<std::string, PageImage> images_;
   std::set<std::string> drawnOnPage_;
   // The drawings of each image still to come (with the drawing counts of

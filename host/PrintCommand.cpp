@@ -689,6 +689,64 @@ bool ApplyMediaType(GAttributeComposite* settings, const std::string& name) {
   return true;
 }
 
+// The parts of "TEXT[,first][,STYLE]": the name, whether the watermark is on
+// the first page only, and the style bits (1 bold, 2 italic; -1 for the
+// record's own). False when the parts after the name are not so.
+bool ParseWatermark(const std::vector<std::string>& parts, bool& first, int16_t& style) {
+  first = false;
+  style = -1;
+  bool wellFormed = parts.size() <= 3;
+  const std::pair<const char*, int16_t> styles[] = {{"regular", 0}, {"bold", 1}, {"italic", 2}, {"bold-italic", 3}};
+  for (size_t i = 1; i < parts.size() && wellFormed; ++i) {
+    if (parts[i] == "first" && !first && style < 0) {
+      first = true;
+      continue;
+    }
+    wellFormed = false;
+    for (const auto& [word, bits] : styles)
+      if (parts[i] == word && style < 0) style = bits, wellFormed = true;
+  }
+  return wellFormed;
+}
+
+// The child of the given id of a group of the settings, added empty where
+// it is missing.
+MPersistentObject* GroupOf(MPersistentObject* parent, const int32_t& id) {
+  MPersistentObject* group = GSettingQuery::Find(parent, id);
+  if (group == nullptr) {
+    group = new GAttributeComposite(&id);
+    parent->AddChild(group);
+  }
+  return group;
+}
+
+// The record of the watermark pool of that name; one added that prints the
+// name in bold 72-point Arial at 45 degrees in grey where there is none.
+MPersistentObject* WatermarkRecord(GAttributeComposite* settings, const std::string& name) {
+  using namespace GFeatureIds;
+  MPersistentObject* pool = GroupOf(GroupOf(settings, kDriverPreferences), kWatermarkPool);
+  MPersistentObject* known = nullptr;
+  GSettingQuery::ForEachChild(pool, [&](MPersistentObject* record) {
+    RWCString recordName;
+    if (GSettingQuery::TextAt(record, kWatermarkName, &recordName) &&
+        std::string(recordName.Data(), recordName.Length()) == name)
+      known = record;
+    return known == nullptr;
+  });
+  if (known != nullptr) return known;
+  auto* record = new GAttributeComposite(&kWatermarkEntry);
+  record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkName));
+  record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkText));
+  record->AddChild(new GStringAttribute(RWCString("Arial"), &kWMFont));
+  const std::pair<int32_t, int16_t> values[] = {
+      {kWMFontCharSet, 0}, {kWMFontStyle, 1}, {kWMIgnoredValue, 0}, {kWMFontSize, 72}, {kWMFontWidth, 0},
+      {kWMFontEscapement, 0}, {kWMCustomAngle, 45}, {kWMExtraValueFirst, 0}, {kWMExtraValueSecond, 0},
+      {kWMShadeLevel, 160}, {kWMRed, 255}, {kWMGreen, 255}, {kWMBlue, 255}};
+  for (const auto& [id, value] : values) record->AddChild(new GValueAttribute(value, &id));
+  pool->AddChild(record);
+  return record;
+}
+
 // The job's watermark: "TEXT[,first][,STYLE]" selects the record of that
 // name from the printer's watermark pool, or adds one that prints the text
 // in bold 72-point Arial at 45 degrees in grey; on every page, or on the
@@ -709,19 +767,8 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
     return false;
   }
   bool first = false;
-  int16_t style = -1;  // the record's own
-  bool wellFormed = parts.size() <= 3;
-  // The style bits: 1 bold, 2 italic.
-  const std::pair<const char*, int16_t> styles[] = {{"regular", 0}, {"bold", 1}, {"italic", 2}, {"bold-italic", 3}};
-  for (size_t i = 1; i < parts.size() && wellFormed; ++i) {
-    if (parts[i] == "first" && !first && style < 0) {
-      first = true;
-      continue;
-    }
-    wellFormed = false;
-    for (const auto& [word, bits] : styles)
-      if (parts[i] == word && style < 0) style = bits, wellFormed = true;
-  }
+  int16_t style = -1;
+  const bool wellFormed = ParseWatermark(parts, first, style);
   MPersistentObject* options = GSettingQuery::Find(settings, kDocumentSettings2);
   if (name.empty() || name.size() > 63 || !wellFormed || options == nullptr) {
     why = "--watermark " + text +
@@ -729,43 +776,10 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
           "bold-italic)";
     return false;
   }
-  MPersistentObject* preferences = GSettingQuery::Find(settings, kDriverPreferences);
-  if (preferences == nullptr) {
-    preferences = new GAttributeComposite(&kDriverPreferences);
-    settings->AddChild(preferences);
-  }
-  MPersistentObject* pool = GSettingQuery::Find(preferences, kWatermarkPool);
-  if (pool == nullptr) {
-    pool = new GAttributeComposite(&kWatermarkPool);
-    preferences->AddChild(pool);
-  }
-  MPersistentObject* known = nullptr;
-  GSettingQuery::ForEachChild(pool, [&](MPersistentObject* record) {
-    RWCString recordName;
-    if (GSettingQuery::TextAt(record, kWatermarkName, &recordName) &&
-        std::string(recordName.Data(), recordName.Length()) == name)
-      known = record;
-    return known == nullptr;
-  });
-  if (known == nullptr) {
-    auto* record = new GAttributeComposite(&kWatermarkEntry);
-    record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkName));
-    record->AddChild(new GStringAttribute(RWCString(name.c_str()), &kWatermarkText));
-    record->AddChild(new GStringAttribute(RWCString("Arial"), &kWMFont));
-    const std::pair<int32_t, int16_t> values[] = {
-        {kWMFontCharSet, 0}, {kWMFontStyle, 1}, {kWMIgnoredValue, 0}, {kWMFontSize, 72}, {kWMFontWidth, 0},
-        {kWMFontEscapement, 0}, {kWMCustomAngle, 45}, {kWMExtraValueFirst, 0}, {kWMExtraValueSecond, 0},
-        {kWMShadeLevel, 160}, {kWMRed, 255}, {kWMGreen, 255}, {kWMBlue, 255}};
-    for (const auto& [id, value] : values) record->AddChild(new GValueAttribute(value, &id));
-    pool->AddChild(record);
-    known = record;
-  }
-  if (style >= 0) {
-    auto* composite = dynamic_cast<GAttributeComposite*>(known);
-    if (composite != nullptr) {
-      delete composite->RemoveChildById(kWMFontStyle);
-      composite->AddChild(new GValueAttribute(style, &kWMFontStyle));
-    }
+  MPersistentObject* known = WatermarkRecord(settings, name);
+  if (auto* composite = dynamic_cast<GAttributeComposite*>(known); composite != nullptr && style >= 0) {
+    delete composite->RemoveChildById(kWMFontStyle);
+    composite->AddChild(new GValueAttribute(style, &kWMFontStyle));
   }
   auto* group = new GAttributeComposite(&kWatermarks);
   group->AddChild(new GValueAttribute(static_cast<int16_t>(first ? 1 : 0), &kWMFirstPageOnly));
@@ -776,54 +790,50 @@ bool ApplyWatermark(GAttributeComposite* settings, const std::string& text, std:
   return true;
 }
 
-}  // namespace
-
-bool IsSettingAssignment(const std::string& assignment) {
-  SettingAssignment setting;
-  return ParseSettingAssignment(assignment, setting);
+// Sets a failed command's status and message: false, for the step to
+// return.
+bool Refuse(PrintStatus& result, int status, const std::string& message) {
+  result.status = status;
+  result.message = message;
+  return false;
 }
 
-PrintStatus Print(const PrintRequest& request) {
-  PrintStatus result;
-  auto fail = [&](int status, const std::string& message) {
-    result.status = status;
-    result.message = message;
-    return result;
-  };
-  if (request.out.empty()) return fail(kUsage, "print needs --out FILE");
+// What the request's texts ask for, read before anything is set up: its
+// --set assignments and its media type in the model's code page. False
+// with the refusal in result when the request cannot be printed.
+bool ReadRequest(const PrintRequest& request, std::vector<SettingAssignment>& assignments, std::string& mediaType,
+                 PrintStatus& result) {
+  if (request.out.empty()) return Refuse(result, kUsage, "print needs --out FILE");
   if (request.sample && !request.pageFile.empty())
-    return fail(kUsage, "--page and --sample exclude each other");
-  if (!request.sample && request.pageFile.empty()) return fail(kUsage, "print needs --page FILE or --sample");
-  std::vector<SettingAssignment> assignments;
+    return Refuse(result, kUsage, "--page and --sample exclude each other");
+  if (!request.sample && request.pageFile.empty()) return Refuse(result, kUsage, "print needs --page FILE or --sample");
   for (const std::string& assignment : request.settings) {
     SettingAssignment setting;
     if (!ParseSettingAssignment(assignment, setting))
-      return fail(kUsage, "--set " + assignment + ": a setting is FEATURE=VALUE with a feature id");
+      return Refuse(result, kUsage, "--set " + assignment + ": a setting is FEATURE=VALUE with a feature id");
     std::string text;
-    if (!setting.isNumber && !ModelText(setting.text, text)) return fail(kUsage, NotInCodePage("--set", assignment));
+    if (!setting.isNumber && !ModelText(setting.text, text))
+      return Refuse(result, kUsage, NotInCodePage("--set", assignment));
     if (!setting.isNumber) setting.text = text;
     assignments.push_back(setting);
   }
-  std::string mediaType;
-  if (!ModelText(request.mediaType, mediaType)) return fail(kUsage, NotInCodePage("--media-type", request.mediaType));
+  if (!ModelText(request.mediaType, mediaType))
+    return Refuse(result, kUsage, NotInCodePage("--media-type", request.mediaType));
+  return true;
+}
 
-  // The host links its own copy of the print-side libraries, which are
-  // not the module's: it composes the print side as the module does.
-  GNT40OSFactory factory;
-  GPrintSide::Scope printSide(HostPrintServices(&factory));
-  HostFaceClassesScope faces;
-  HostRenderInstance instance(request.printerName, request.driverName, request.printer);
-  std::string why;
-  if (!LoadModel(request.modelFile, instance, why)) return fail(kFileError, why);
-  const std::u16string spoolDirectory = MakeTempDirectory(instance);
+// The job's settings from the request's DEVMODE, its --set assignments and
+// its page filters' options.
+bool SetUpDocumentSettings(const PrintRequest& request, const std::vector<SettingAssignment>& assignments,
+                           HostRenderInstance& instance, PrintStatus& result) {
   if (instance.LoadJobDevMode(request.devMode.empty() ? nullptr
                                                    : reinterpret_cast<const DEVMODEW*>(request.devMode.data())) == 0)
-    return fail(kFailed, "the printer's settings cannot be made from the DEVMODE");
+    return Refuse(result, kFailed, "the printer's settings cannot be made from the DEVMODE");
   GAttributeComposite* settings = instance.GetDocumentSettings();
   for (size_t i = 0; i < assignments.size(); ++i) {
     if (!ApplySetting(settings, assignments[i]))
-      return fail(kUsage, "--set " + request.settings[i] + ": the setting " + std::to_string(assignments[i].id) +
-                              " is of another kind");
+      return Refuse(result, kUsage, "--set " + request.settings[i] + ": the setting " +
+                                        std::to_string(assignments[i].id) + " is of another kind");
   }
   // The page filters' settings.
   std::vector<SettingAssignment> filters;
@@ -834,124 +844,135 @@ PrintStatus Print(const PrintRequest& request) {
   if (!request.mediaType.empty() && !request.reverse) filters.push_back({GFeatureIds::kPageOrder, true, 0, "0"});
   for (const SettingAssignment& setting : filters) ApplySetting(settings, setting);
   if (!request.nup.empty() && !ApplyNupLayout(settings, request.nup))
-    return fail(kUsage, "--nup " + request.nup + ": the layout is N[,ORDER[,BORDERS]]");
-  // The installed options of the settings are the device's.
-  instance.ApplyDocumentSettings(nullptr);
-  if (!request.watermark.empty() && !ApplyWatermark(settings, request.watermark, why)) return fail(kUsage, why);
+    return Refuse(result, kUsage, "--nup " + request.nup + ": the layout is N[,ORDER[,BORDERS]]");
+  return true;
+}
+
+// The request's options that the driver's settings do not carry as they
+// are: the watermark, the media type, manual duplex and the language.
+bool ApplyJobOptions(const PrintRequest& request, const std::string& mediaType, HostRenderInstance& instance,
+                     PrintStatus& result) {
+  GAttributeComposite* settings = instance.GetDocumentSettings();
+  std::string why;
+  if (!request.watermark.empty() && !ApplyWatermark(settings, request.watermark, why))
+    return Refuse(result, kUsage, why);
   if (!mediaType.empty() && !ApplyMediaType(settings, mediaType))
-    return fail(kUsage, "--media-type " + request.mediaType + ": the printer's settings take no media type");
+    return Refuse(result, kUsage, "--media-type " + request.mediaType + ": the printer's settings take no media type");
   if (request.manualDuplex) {
     // Manual duplex decided by the output bin (mode 3), as the user sets it
     // among the installed options.
     auto* mode = dynamic_cast<GValueAttribute*>(GSettingQuery::Find(instance.GetPrinterConfiguration(), GFeatureIds::kManualDuplex));
-    if (mode == nullptr) return fail(kUsage, "the printer has no manual duplex");
+    if (mode == nullptr) return Refuse(result, kUsage, "the printer has no manual duplex");
     mode->SetValue(3);
   }
-  if (!request.language.empty() && !UseLanguage(instance, request.language, why)) return fail(kUsage, why);
+  if (!request.language.empty() && !UseLanguage(instance, request.language, why)) return Refuse(result, kUsage, why);
+  return true;
+}
 
-  if (!request.sample && !Readable(request.pageFile)) return fail(kFileError, "cannot read " + request.pageFile);
-  // The page file is read twice: once to check every line before anything
-  // goes out (a page file that does not parse stops the job with a message
-  // that names the line, and no page of it printed), then page by page as
-  // the job goes out, each page let go of once it is sent, so that a long
-  // document holds one page at a time.
-  PageDescriptionOptions options = PageOptions(instance);
-  // The check counts how often each image is drawn: the printing pass keeps
-  // the rows of an image drawn again instead of decoding them for each.
-  options.imageDraws = std::make_shared<std::map<std::string, size_t>>();
-  std::vector<DescribedPage> sample;
-  // The characters the check finds no glyph for, printed as the missing-
-  // glyph shape and named when the job is done.
-  const auto substitutions = std::make_shared<std::vector<std::string>>();
+// The pages before anything goes out: the sample's, or the page file read
+// once to check every line (a page file that does not parse stops the job
+// with a message that names the line, and no page of it printed), noting
+// the characters it finds no glyph for in substitutions.
+bool CheckPages(const PrintRequest& request, const PageDescriptionOptions& options, std::vector<DescribedPage>& sample,
+                const std::shared_ptr<std::vector<std::string>>& substitutions, PrintStatus& result) {
   if (request.sample) {
     sample = SamplePages(options);
-  } else {
-    PageDescriptionOptions checking = options;
-    checking.checkOnly = true;
-    checking.substitutions = substitutions;
-    if (!StreamPageDescriptionFile(request.pageFile, checking, PageSink(), why)) return fail(kUsage, why);
+    return true;
   }
+  if (!Readable(request.pageFile)) return Refuse(result, kFileError, "cannot read " + request.pageFile);
+  PageDescriptionOptions checking = options;
+  checking.checkOnly = true;
+  checking.substitutions = substitutions;
+  std::string why;
+  if (!StreamPageDescriptionFile(request.pageFile, checking, PageSink(), why)) return Refuse(result, kUsage, why);
+  return true;
+}
 
-  // The job goes to a temporary file beside the output, renamed at the end.
-  const std::string temporary = request.out + ".part";
-  // The page filters name their files after the process.
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%x-", static_cast<unsigned>(GetCurrentProcessId()));
-  const JobLeftovers::Job leftovers(temporary,
-                                    spoolDirectory.empty() ? std::string() : w32host::HostPath(spoolDirectory.c_str()),
-                                    prefix);
-  RWBinaryFile::ForgetWriteFailure();
-  HostFileChannel::LastError() = 0;
-  GPrintJob job(instance);
-  static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
-  JobRun run(job);
-  bool read = true;
+// Sends the pages through the job: the sample's, or the page file's read
+// again page by page, each page let go of once it is sent, so that a long
+// document holds one page at a time. False with why when the page file
+// changed since it was checked or an image's pixels are damaged where its
+// header is whole.
+bool SendPages(const PrintRequest& request, const PageDescriptionOptions& options,
+               const std::vector<DescribedPage>& sample, GPrintJob& job, JobRun& run, std::string& why) {
   if (request.sample) {
     for (const DescribedPage& page : sample)
       if (!run.Page(page)) break;
-  } else {
-    // The rows of a page's streamed images are decoded as the page goes
-    // out: damage found in them (or in what the page left unread) drops
-    // the job, as damage found while the page was read would.
-    std::string damage;
-    const auto print = [&](DescribedPage& page) {
-      if (!run.Page(page)) return false;
-      for (const StreamedImage& image : page.streamed) {
-        std::string reason;
-        if (!image.rows->Verify(&reason)) {
-          damage = request.pageFile + ": line " + std::to_string(image.line) + ": image: " + reason;
-          return false;
-        }
+    return true;
+  }
+  // The rows of a page's streamed images are decoded as the page goes out:
+  // damage found in them (or in what the page left unread) drops the job,
+  // as damage found while the page was read would.
+  std::string damage;
+  const auto print = [&](DescribedPage& page) {
+    if (!run.Page(page)) return false;
+    for (const StreamedImage& image : page.streamed) {
+      std::string reason;
+      if (!image.rows->Verify(&reason)) {
+        damage = request.pageFile + ": line " + std::to_string(image.line) + ": image: " + reason;
+        return false;
       }
-      return true;
-    };
-    read = StreamPageDescriptionFile(request.pageFile, options, print, why) || job.Status() != 0;
-    if (!damage.empty()) {
-      read = false;
-      why = damage;
     }
+    return true;
+  };
+  const bool read = StreamPageDescriptionFile(request.pageFile, options, print, why) || job.Status() != 0;
+  if (!damage.empty()) {
+    why = damage;
+    return false;
   }
-  if (!read) {
-    // The page file changed since it was checked, or an image's pixels are
-    // damaged where its header is whole: the job is dropped.
-    static_cast<void>(job.Abort());
-    std::remove(temporary.c_str());
-    return fail(kUsage, why);
+  return read;
+}
+
+// Why the print path failed a job that ended with the status: a file error
+// where the job's file or a spool file could not be written, with its
+// cause.
+bool RefuseFailedJob(const PrintRequest& request, int16_t status, HostRenderInstance& instance, PrintStatus& result) {
+  if (status == HostFileChannel::kFileFailed)
+    return Refuse(result, kFileError, "cannot write " + request.out + ": " + WriteCause(HostFileChannel::LastError()));
+  std::string what = "the print path failed the job with status " + std::to_string(status);
+  if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
+  if (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost) {
+    const uint32_t page = instance.GetLostPage();
+    const std::string named = page != 0 ? "page " + std::to_string(page) : std::string("a page");
+    what += ": " + (status == GStatusSpooledPageLost
+                        ? named + " did not come back from the file it was spooled to"
+                        : "the fonts of " + named + " did not come back from the file they were spooled to");
   }
+  // A spool file that could not be written (a full disk, say) is what
+  // failed the job, whatever stage met it: a file error, which says which
+  // file and why.
+  if (const std::string failure = SpoolWriteFailure(); !failure.empty())
+    return Refuse(result, kFileError, what + ": " + failure);
+  return Refuse(result, kFailed, what);
+}
+
+// Ends the job and puts its file at --out; a job that failed leaves
+// nothing there.
+bool FinishJob(const PrintRequest& request, const std::string& temporary, GPrintJob& job,
+               HostRenderInstance& instance, PrintStatus& result) {
   const int16_t status = job.End();
   if (status != 0 || instance.GetJobStatus() != 0) {
     std::remove(temporary.c_str());
-    // The job's file could not be written: a file error, as the help says,
-    // with its cause.
-    if (status == HostFileChannel::kFileFailed)
-      return fail(kFileError, "cannot write " + request.out + ": " + WriteCause(HostFileChannel::LastError()));
-    std::string what = "the print path failed the job with status " + std::to_string(status);
-    if (status == GStatusNoOutputChannel) what += ": no output channel could be had for it";
-    if (status == GStatusSpooledPageLost || status == GStatusSpooledFontsLost) {
-      const uint32_t page = instance.GetLostPage();
-      const std::string named = page != 0 ? "page " + std::to_string(page) : std::string("a page");
-      what += ": " + (status == GStatusSpooledPageLost
-                          ? named + " did not come back from the file it was spooled to"
-                          : "the fonts of " + named + " did not come back from the file they were spooled to");
-    }
-    // A spool file that could not be written (a full disk, say) is what
-    // failed the job, whatever stage met it: a file error, which says which
-    // file and why.
-    if (const std::string failure = SpoolWriteFailure(); !failure.empty()) return fail(kFileError, what + ": " + failure);
-    return fail(kFailed, what);
+    return RefuseFailedJob(request, status, instance, result);
   }
   if (!instance.UnservedWatermarkFont().empty()) {
     std::remove(temporary.c_str());
-    return fail(kFailed, "the watermark cannot be printed: no system font file draws \"" +
-                             instance.UnservedWatermarkFont() + "\"");
+    return Refuse(result, kFailed, "the watermark cannot be printed: no system font file draws \"" +
+                                       instance.UnservedWatermarkFont() + "\"");
   }
   if (std::rename(temporary.c_str(), request.out.c_str()) != 0) {
     const int error = errno;
     std::remove(temporary.c_str());
-    return fail(kFileError, "cannot write " + request.out + ": " + WriteCause(error));
+    return Refuse(result, kFileError, "cannot write " + request.out + ": " + WriteCause(error));
   }
+  return true;
+}
+
+// What a printed job reports: each page's substituted paper, the count of
+// pages, and the characters printed as the missing glyph.
+void ReportJob(const PrintRequest& request, const std::vector<std::string>& notices,
+               const std::vector<std::string>& substitutions, PrintStatus& result) {
   std::ostringstream report;
-  const std::vector<std::string>& notices = run.notices();
   for (size_t i = 0; i < notices.size(); ++i)
     if (!notices[i].empty()) report << "Page " << i + 1 << ": " << notices[i] << "\n";
   report << "Printed " << notices.size() << (notices.size() == 1 ? " page" : " pages") << " to " << request.out << "\n";
@@ -966,11 +987,77 @@ PrintStatus Print(const PrintRequest& request) {
            << "; bytes of kept rows at most: " << counts.mostKeptBytes << "\n";
   }
   result.report = report.str();
-  if (!substitutions->empty()) {
+  if (!substitutions.empty()) {
     result.status = kPrintedWithSubstitutes;
-    for (const std::string& note : *substitutions)
+    for (const std::string& note : substitutions)
       result.message += (result.message.empty() ? "" : "\n") + request.pageFile + ": " + note;
   }
+}
+
+}  // namespace
+
+bool IsSettingAssignment(const std::string& assignment) {
+  SettingAssignment setting;
+  return ParseSettingAssignment(assignment, setting);
+}
+
+PrintStatus Print(const PrintRequest& request) {
+  PrintStatus result;
+  std::vector<SettingAssignment> assignments;
+  std::string mediaType;
+  if (!ReadRequest(request, assignments, mediaType, result)) return result;
+
+  // The host links its own copy of the print-side libraries, which are
+  // not the module's: it composes the print side as the module does.
+  GNT40OSFactory factory;
+  GPrintSide::Scope printSide(HostPrintServices(&factory));
+  HostFaceClassesScope faces;
+  HostRenderInstance instance(request.printerName, request.driverName, request.printer);
+  std::string why;
+  if (!LoadModel(request.modelFile, instance, why)) {
+    Refuse(result, kFileError, why);
+    return result;
+  }
+  const std::u16string spoolDirectory = MakeTempDirectory(instance);
+  if (!SetUpDocumentSettings(request, assignments, instance, result)) return result;
+  // The installed options of the settings are the device's.
+  instance.ApplyDocumentSettings(nullptr);
+  if (!ApplyJobOptions(request, mediaType, instance, result)) return result;
+
+  // The page file is read twice: once to check it, then page by page as
+  // the job goes out.
+  PageDescriptionOptions options = PageOptions(instance);
+  // The check counts how often each image is drawn: the printing pass keeps
+  // the rows of an image drawn again instead of decoding them for each.
+  options.imageDraws = std::make_shared<std::map<std::string, size_t>>();
+  std::vector<DescribedPage> sample;
+  // The characters the check finds no glyph for, printed as the missing-
+  // glyph shape and named when the job is done.
+  const auto substitutions = std::make_shared<std::vector<std::string>>();
+  if (!CheckPages(request, options, sample, substitutions, result)) return result;
+
+  // The job goes to a temporary file beside the output, renamed at the end.
+  const std::string temporary = request.out + ".part";
+  // The page filters name their files after the process.
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%x-", static_cast<unsigned>(GetCurrentProcessId()));
+  const JobLeftovers::Job leftovers(temporary,
+                                    spoolDirectory.empty() ? std::string() : w32host::HostPath(spoolDirectory.c_str()),
+                                    prefix);
+  RWBinaryFile::ForgetWriteFailure();
+  HostFileChannel::LastError() = 0;
+  GPrintJob job(instance);
+  static_cast<void>(job.Begin(Wide(request.document), Wide(temporary)));
+  JobRun run(job);
+  if (!SendPages(request, options, sample, job, run, why)) {
+    // The job is dropped.
+    static_cast<void>(job.Abort());
+    std::remove(temporary.c_str());
+    Refuse(result, kUsage, why);
+    return result;
+  }
+  if (!FinishJob(request, temporary, job, instance, result)) return result;
+  ReportJob(request, run.notices(), *substitutions, result);
   return result;
 }
 

@@ -879,31 +879,144 @@ bool ReportQuickSets(const QuickSetRequest& r, std::string* why) {
   return true;
 }
 
-int Sheets(Session& s, const Options& o) {
-  const bool document = o.Has("--document") || !o.Has("--device");
-  const bool device = o.Has("--device") || !o.Has("--document");
-  QuickSetRequest quickSets{o.Get("--apply-quick-set"), o.Get("--save-quick-set"), o.Get("--delete-quick-set")};
+// The quick-set options' names: present where given, at most 40
+// characters; and only with the document sheet, as --set.
+void CheckQuickSetOptions(const Options& o, const QuickSetRequest& quickSets, bool document) {
   for (const char* option : {"--apply-quick-set", "--save-quick-set", "--delete-quick-set"}) {
     if (o.Has(option) && o.Get(option).find_first_not_of(' ') == std::string::npos)
       Fail(kUsage, std::string(option) + " needs a name");
     if (o.Get(option).size() > 40) Fail(kUsage, std::string(option) + ": a quick set's name has at most 40 characters");
   }
   if ((quickSets.Any() || o.Has("--set")) && !document) Fail(kUsage, "quick sets and --set need the document sheet");
-  PagePictures pictures;
+}
+
+// With --png, the directory made and every page a sheet shows written to
+// it as it shows.
+void StartPagePictures(const Options& o, PagePictures& pictures) {
   pictures.directory = o.Get("--png");
-  if (o.Has("--png")) {
-    if (pictures.directory.empty()) Fail(kUsage, "--png needs a directory");
-    std::error_code error;
-    std::filesystem::create_directories(pictures.directory, error);
-    if (error) Fail(kFailed, "cannot create " + pictures.directory + ": " + error.message());
-    w32host::SetPagePictureSink([&pictures](const w32host::SheetPageRecord&, const w32host::Picture& picture) {
-      const std::string path =
-          pictures.directory + "/" + pictures.sheet + "-" + std::to_string(++pictures.count) + ".png";
-      std::string why;
-      if (!WritePng(path, picture, &why)) pictures.failures.push_back(why);
-      else std::cout << "  wrote " << path << " (" << picture.width << " x " << picture.height << ")\n";
-    });
+  if (!o.Has("--png")) return;
+  if (pictures.directory.empty()) Fail(kUsage, "--png needs a directory");
+  std::error_code error;
+  std::filesystem::create_directories(pictures.directory, error);
+  if (error) Fail(kFailed, "cannot create " + pictures.directory + ": " + error.message());
+  w32host::SetPagePictureSink([&pictures](const w32host::SheetPageRecord&, const w32host::Picture& picture) {
+    const std::string path =
+        pictures.directory + "/" + pictures.sheet + "-" + std::to_string(++pictures.count) + ".png";
+    std::string why;
+    if (!WritePng(path, picture, &why)) pictures.failures.push_back(why);
+    else std::cout << "  wrote " << path << " (" << picture.width << " x " << picture.height << ")\n";
+  });
+}
+
+// The sample extension registered with the printer, as an installer does.
+void RegisterSampleExtension(Session& s, const Options& o) {
+  const std::string printer = o.Get("--printer", kDefaultPrinter);
+  const DWORD answer = s.Entry<RegisterExtensionProc>("QVDrv_RegisterExtension")(printer.c_str(), nullptr,
+                                                                                 "QVSAMPLE.DLL", 0);
+  if (answer != 0 && answer != kExtensionAlreadyRegistered)
+    Fail(kFailed, "the printer did not register the sample extension (answered " + std::to_string(answer) + ")");
+  std::cout << "Sample extension QVSAMPLE.DLL: " << (answer == 0 ? "registered" : "already registered") << "\n";
+}
+
+// The application's DEVMODE the document sheet opens with: the printer's,
+// changed as --set says; empty without --set.
+std::vector<uint8_t> SheetDevMode(Session& s, const Options& o) {
+  if (!o.Has("--set")) return {};
+  DevModeView view(DefaultDevMode(s));
+  for (const std::string& assignment : o.All("--set")) {
+    std::string why;
+    if (!view.Set(assignment, &why)) Fail(kUsage, why);
   }
+  return std::move(view.Bytes());
+}
+
+// What the user does on the document sheet's pages: the quick sets, and
+// with --png every dialog the pages open and the Paper page's tabs.
+std::map<UINT, std::vector<w32host::DialogAction>> DocumentPageActions(const Options& o, QuickSetRequest* quickSets,
+                                                                       PagePictures* pictures) {
+  std::map<UINT, std::vector<w32host::DialogAction>> pageActions{{kBasicsPage, QuickSetActions(quickSets)}};
+  if (!o.Has("--png")) return pageActions;
+  pageActions[2000] = PaperTabActions(pictures);
+  AddDialogActions(&pageActions[2000], {{2016, "custom-paper", {}}, {11525, "about", {}}}, pictures);
+  AddDialogActions(&pageActions[3000], {{3029, "stapling-options", {}}, {3034, "print-quality-details", {}}},
+                   pictures);
+  AddDialogActions(&pageActions[6000], {{6013, "watermark-details", {}}}, pictures);
+  AddDialogActions(&pageActions[6500], {{6530, "advanced-postscript", {}}}, pictures);
+  return pageActions;
+}
+
+// Runs a property sheet through the common property-sheet UI, the user
+// answering OK, and says how it closed ("<title>: closed with OK", or
+// that it did not open). The sheet's run answer.
+LONG RunSheet(const char* title, const char* unopened, PFNPROPSHEETUI entry, LPARAM header, PagePictures& pictures,
+              const char* sheet) {
+  pictures.sheet = sheet;
+  pictures.count = 0;
+  w32host::QueueSheetResult(CPSUI_OK);
+  DWORD result = 0;
+  const LONG run = CommonPropertySheetUIW(nullptr, entry, header, &result);
+  std::cout << title << ": ";
+  if (run < 0) std::cout << unopened << " (answered " << run << ")\n";
+  else std::cout << "closed with " << (result == CPSUI_OK ? "OK" : "Cancel") << "\n";
+  return run;
+}
+
+// The document sheet over the printer's DEVMODE (or the one --set makes),
+// its pages listed, the quick sets it was asked for reported and, with
+// any of them or --set, the settings it gave back printed.
+void RunDocumentSheet(Session& s, const Options& o, QuickSetRequest& quickSets, PagePictures& pictures) {
+  auto entry = s.Entry<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
+  std::vector<uint8_t> out = DefaultDevMode(s);
+  std::vector<uint8_t> in = SheetDevMode(s, o);
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = s.Printer();
+  header.pszPrinterName = s.Name();
+  header.pdmIn = in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data());
+  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+  header.cbOut = static_cast<DWORD>(out.size());
+  header.fMode = DM_COPY_MODE | DM_PROMPT_MODE | (in.empty() ? 0 : DM_IN_BUFFER_MODE);
+  w32host::QueueSheetPageActions(DocumentPageActions(o, &quickSets, &pictures));
+  const size_t before = w32host::SheetPages().size();
+  const LONG run = RunSheet("Document property sheet", "did not open", entry, reinterpret_cast<LPARAM>(&header),
+                            pictures, "document");
+  ListPages(before);
+  std::string why;
+  if (run >= 0 && !ReportQuickSets(quickSets, &why)) Fail(kFailed, why);
+  if (run >= 0 && (quickSets.Any() || o.Has("--set"))) {
+    std::cout << "Document settings the sheet gave back:\n";
+    PrintDevMode(s, out);
+  }
+}
+
+// The device sheet, its pages listed; with --png the dialogs of the
+// Configure page, down to the font DIMMs, drawn.
+void RunDeviceSheet(Session& s, const Options& o, PagePictures& pictures) {
+  auto entry = s.Entry<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+  DEVICEPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = s.Printer();
+  header.pszPrinterName = s.Name();
+  if (o.Has("--png")) {
+    std::vector<w32host::DialogAction> configure;
+    AddDialogActions(&configure,
+                     {{7049, "more-configuration", {{7048, "font-dimms", {{7110, "add-font-dimm", {}}}}}}},
+                     &pictures);
+    w32host::QueueSheetPageActions({{7000, std::move(configure)}});
+  }
+  const size_t before = w32host::SheetPages().size();
+  if (RunSheet("Device property sheet", "not available", entry, reinterpret_cast<LPARAM>(&header), pictures,
+               "device") >= 0)
+    ListPages(before);
+}
+
+int Sheets(Session& s, const Options& o) {
+  const bool document = o.Has("--document") || !o.Has("--device");
+  const bool device = o.Has("--device") || !o.Has("--document");
+  QuickSetRequest quickSets{o.Get("--apply-quick-set"), o.Get("--save-quick-set"), o.Get("--delete-quick-set")};
+  CheckQuickSetOptions(o, quickSets, document);
+  PagePictures pictures;
+  StartPagePictures(o, pictures);
   struct SinkReset {
     ~SinkReset() { w32host::SetPagePictureSink(nullptr); }
   } sinkReset;
@@ -915,213 +1028,204 @@ int Sheets(Session& s, const Options& o) {
   }
   s.LoadModule(HostModule::Resources::kWithPictures);
   s.UsePrinter(o.Get("--printer", kDefaultPrinter));
-  if (o.Has("--sample-extension")) {
-    const std::string printer = o.Get("--printer", kDefaultPrinter);
-    const DWORD answer = s.Entry<RegisterExtensionProc>("QVDrv_RegisterExtension")(printer.c_str(), nullptr,
-                                                                                   "QVSAMPLE.DLL", 0);
-    if (answer != 0 && answer != kExtensionAlreadyRegistered)
-      Fail(kFailed, "the printer did not register the sample extension (answered " + std::to_string(answer) + ")");
-    std::cout << "Sample extension QVSAMPLE.DLL: " << (answer == 0 ? "registered" : "already registered") << "\n";
-  }
-  if (document) {
-    auto entry = s.Entry<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
-    std::vector<uint8_t> out = DefaultDevMode(s);
-    // The application's DEVMODE, changed as --set says, is what the sheet
-    // opens with.
-    std::vector<uint8_t> in;
-    if (o.Has("--set")) {
-      DevModeView view(DefaultDevMode(s));
-      for (const std::string& assignment : o.All("--set")) {
-        std::string why;
-        if (!view.Set(assignment, &why)) Fail(kUsage, why);
-      }
-      in = std::move(view.Bytes());
-    }
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = s.Printer();
-    header.pszPrinterName = s.Name();
-    header.pdmIn = in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data());
-    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-    header.cbOut = static_cast<DWORD>(out.size());
-    header.fMode = DM_COPY_MODE | DM_PROMPT_MODE | (in.empty() ? 0 : DM_IN_BUFFER_MODE);
-    std::map<UINT, std::vector<w32host::DialogAction>> pageActions{{kBasicsPage, QuickSetActions(&quickSets)}};
-    if (o.Has("--png")) {
-      // Every dialog the document pages open, and the Paper page's tabs.
-      pageActions[2000] = PaperTabActions(&pictures);
-      AddDialogActions(&pageActions[2000], {{2016, "custom-paper", {}}, {11525, "about", {}}}, &pictures);
-      AddDialogActions(&pageActions[3000], {{3029, "stapling-options", {}}, {3034, "print-quality-details", {}}},
-                       &pictures);
-      AddDialogActions(&pageActions[6000], {{6013, "watermark-details", {}}}, &pictures);
-      AddDialogActions(&pageActions[6500], {{6530, "advanced-postscript", {}}}, &pictures);
-    }
-    w32host::QueueSheetPageActions(std::move(pageActions));
-    pictures.sheet = "document";
-    pictures.count = 0;
-    const size_t before = w32host::SheetPages().size();
-    w32host::QueueSheetResult(CPSUI_OK);
-    DWORD result = 0;
-    const LONG run = CommonPropertySheetUIW(nullptr, entry, reinterpret_cast<LPARAM>(&header), &result);
-    std::cout << "Document property sheet: ";
-    if (run < 0) {
-      std::cout << "did not open (answered " << run << ")\n";
-    } else {
-      std::cout << "closed with " << (result == CPSUI_OK ? "OK" : "Cancel") << "\n";
-    }
-    ListPages(before);
-    std::string why;
-    if (run >= 0 && !ReportQuickSets(quickSets, &why)) Fail(kFailed, why);
-    if (run >= 0 && (quickSets.Any() || o.Has("--set"))) {
-      std::cout << "Document settings the sheet gave back:\n";
-      PrintDevMode(s, out);
-    }
-  }
-  if (device) {
-    auto entry = s.Entry<PFNPROPSHEETUI>("DrvDevicePropertySheets");
-    DEVICEPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = s.Printer();
-    header.pszPrinterName = s.Name();
-    if (o.Has("--png")) {
-      // The dialogs of the Configure page, down to the font DIMMs.
-      std::vector<w32host::DialogAction> configure;
-      AddDialogActions(&configure,
-                       {{7049, "more-configuration", {{7048, "font-dimms", {{7110, "add-font-dimm", {}}}}}}},
-                       &pictures);
-      w32host::QueueSheetPageActions({{7000, std::move(configure)}});
-    }
-    pictures.sheet = "device";
-    pictures.count = 0;
-    const size_t before = w32host::SheetPages().size();
-    w32host::QueueSheetResult(CPSUI_OK);
-    DWORD result = 0;
-    const LONG run = CommonPropertySheetUIW(nullptr, entry, reinterpret_cast<LPARAM>(&header), &result);
-    std::cout << "Device property sheet: ";
-    if (run < 0) {
-      std::cout << "not available (answered " << run << ")\n";
-    } else {
-      std::cout << "closed with " << (result == CPSUI_OK ? "OK" : "Cancel") << "\n";
-      ListPages(before);
-    }
-  }
+  if (o.Has("--sample-extension")) RegisterSampleExtension(s, o);
+  if (document) RunDocumentSheet(s, o, quickSets, pictures);
+  if (device) RunDeviceSheet(s, o, pictures);
   if (!pictures.failures.empty()) Fail(kFailed, pictures.failures.front());
   return kOk;
 }
 
+// ---- The print command ----
+
+// The job's DEVMODE as an application hands it to the job: the file's or
+// the printer's, its public fields changed as --set says, merged by the
+// module. The --set assignments that name a document setting by its
+// feature id go to the request instead.
+void MergeJobDevMode(Session& s, const Options& o, qvhost::PrintRequest& r) {
+  std::vector<uint8_t> in = o.Has("--in") ? ReadDevModeFile(o.Get("--in")) : std::vector<uint8_t>();
+  s.LoadModule();
+  s.UsePrinter(o.Get("--printer", kDefaultPrinter));
+  DevModeView view(in.empty() ? DefaultDevMode(s) : std::move(in));
+  for (const std::string& assignment : o.All("--set")) {
+    std::string why;
+    if (qvhost::IsSettingAssignment(assignment)) r.settings.push_back(assignment);
+    else if (!view.Set(assignment, &why)) Fail(kUsage, why);
+  }
+  auto properties = s.Entry<DocumentPropertiesProc>("DrvDocumentProperties");
+  r.devMode.assign(view.Bytes().size() < 65536 ? 65536 : view.Bytes().size(), 0);
+  if (properties(nullptr, s.Printer(), s.Name(), reinterpret_cast<DEVMODEW*>(r.devMode.data()),
+                 reinterpret_cast<DEVMODEW*>(view.Bytes().data()), DM_COPY_MODE | DM_IN_BUFFER_MODE) != 1)
+    Fail(kFailed, "DrvDocumentProperties did not take the job's DEVMODE");
+}
+
+// A public field the driver does not take as it was set (a value beyond
+// the printer's, a field it has no use for) is said, not dropped in
+// silence: a line for each such --set, judged by the field's last value.
+std::string FieldsNotTaken(const Options& o, const std::vector<uint8_t>& merged) {
+  std::string unlike;
+  const DevModeView taken(std::vector<uint8_t>(merged.begin(), merged.end()));
+  const std::vector<std::string> assignments = o.All("--set");
+  for (size_t i = 0; i < assignments.size(); ++i) {
+    const std::string& assignment = assignments[i];
+    const std::string field = DevModeView::FieldOf(assignment);
+    if (field.empty() || std::any_of(assignments.begin() + i + 1, assignments.end(), [&](const std::string& later) {
+          return DevModeView::FieldOf(later) == field;
+        }))
+      continue;
+    if (const std::string note = taken.Unlike(assignment); !note.empty())
+      unlike += "--set " + assignment + ": " + note + "\n";
+  }
+  return unlike;
+}
+
+int PrintJob(Session& s, const Options& o) {
+  qvhost::PrintRequest r{.driverName = kDriverName, .modelFile = s.globals().model, .pageFile = o.Get("--page"),
+                         .sample = o.Has("--sample"), .language = o.Get("--language"),
+                         .document = o.Get("--document", "qvhost print"), .out = o.Get("--out"),
+                         .reverse = o.Has("--reverse"), .manualDuplex = o.Has("--manual-duplex"),
+                         .driverCopies = o.Has("--driver-copies"), .nup = o.Get("--nup"),
+                         .mediaType = o.Get("--media-type"), .watermark = o.Get("--watermark")};
+  MergeJobDevMode(s, o, r);
+  const std::string unlike = FieldsNotTaken(o, r.devMode);
+  r.printerName = s.Name();
+  r.printer = s.Printer();
+  const qvhost::PrintStatus done = qvhost::Print(r);
+  if (done.status != kOk && done.status != kSubstituted) Fail(done.status, done.message);
+  std::cout << unlike << done.report;
+  if (done.status == kSubstituted) {
+    std::cout.flush();
+    std::istringstream notes(done.message);
+    for (std::string note; std::getline(notes, note);) std::cerr << "qvhost: " << note << "\n";
+  }
+  return done.status;
+}
+
 // ---- The command table and the help texts ----
+
+const char kInstallHelp[] =
+    "Usage: qvhost install [--printer NAME] [--port PORT]\n"
+    "\n"
+    "Installs a printer of the sample device model as the spooler does: the\n"
+    "driver's files (the module and the device model as its data file) in the\n"
+    "driver directory, the printer with its port, then the printer event\n"
+    "PRINTER_EVENT_INITIALIZE (DrvPrinterEvent) and the upgrade\n"
+    "(DrvUpgradePrinter). An installed printer of the same name is replaced;\n"
+    "its printer data stays.\n"
+    "\n"
+    "  --printer NAME  the printer's name (default \"Quarrin 4700\")\n"
+    "  --port PORT     the printer's port (default LPT1:)\n";
+
+const char kDevModeHelp[] =
+    "Usage: qvhost devmode [--printer NAME] [--in FILE] [--set FIELD=VALUE]...\n"
+    "                      [--mode copy|update] [--out FILE]\n"
+    "\n"
+    "Asks the module for a DEVMODE as an application does (DrvDocumentProperties)\n"
+    "and shows its public fields by name and the document settings of its\n"
+    "private part. With --in or --set, the input DEVMODE (the file's, else the\n"
+    "printer's default) is given with DM_IN_BUFFER, so the module validates\n"
+    "and merges it.\n"
+    "\n"
+    "  --printer NAME     the printer (default \"Quarrin 4700\")\n"
+    "  --in FILE          the application's DEVMODE, as written by --out\n"
+    "  --set FIELD=VALUE  changes a public field of the input and sets its\n"
+    "                     dmFields bit; e.g. dmCopies=3, orientation=landscape,\n"
+    "                     dmPaperSize=9, dmFormName=A4 (repeatable)\n"
+    "  --mode copy|update DM_COPY (default) or DM_UPDATE\n"
+    "  --out FILE         writes the resulting DEVMODE (dmSize + dmDriverExtra bytes)\n";
+
+const char kConvertHelp[] =
+    "Usage: qvhost convert [--printer NAME] [--in FILE] [--mode convert|default]\n"
+    "                      [--out FILE]\n"
+    "\n"
+    "Converts as the spooler does: asks for the size the driver needs, fills\n"
+    "the buffer with the driver's defaults (CDM_DRIVER_DEFAULT) and, with --in,\n"
+    "converts the given DEVMODE over them (CDM_CONVERT).\n"
+    "\n"
+    "  --printer NAME          the printer (default \"Quarrin 4700\")\n"
+    "  --in FILE               the DEVMODE to convert\n"
+    "  --mode convert|default  convert (the default with --in) or the driver's\n"
+    "                          defaults alone (the default without)\n"
+    "  --out FILE              writes the resulting DEVMODE\n";
+
+const char kCapsHelp[] =
+    "Usage: qvhost caps [--printer NAME] [--in FILE]\n"
+    "\n"
+    "Asks DrvDeviceCapabilities for every index the module answers and shows\n"
+    "the answers as a table, with the lists (papers, bins, resolutions, ...)\n"
+    "the indexes describe.\n"
+    "\n"
+    "  --printer NAME  the printer (default \"Quarrin 4700\")\n"
+    "  --in FILE       a DEVMODE the queries are made for\n";
+
+const char kJobHelp[] =
+    "Usage: qvhost job [--printer NAME] [--pages N] [--document NAME] [--in FILE]\n"
+    "\n"
+    "Runs the document events of a print job (DrvDocumentEvent) on a recording\n"
+    "printer device context: create-DC, start of the document, N pages, end of\n"
+    "the document, delete-DC; then shows the job-information escapes the\n"
+    "device context received.\n"
+    "\n"
+    "  --printer NAME   the printer (default \"Quarrin 4700\")\n"
+    "  --pages N        pages of the job, 0 to 100 (default 1)\n"
+    "  --document NAME  the document's name (default \"qvhost test page\")\n"
+    "  --in FILE        the job's DEVMODE (default: the printer's)\n";
+
+const char kSheetsHelp[] =
+    "Usage: qvhost sheets [--printer NAME] [--document] [--device] [--png DIR]\n"
+    "                     [--sample-extension] [--set FIELD=VALUE]...\n"
+    "                     [--apply-quick-set NAME] [--save-quick-set NAME]\n"
+    "                     [--delete-quick-set NAME]\n"
+    "\n"
+    "Runs the property sheets through the platform's common property-sheet UI\n"
+    "(DrvDocumentPropertySheets, DrvDevicePropertySheets); the user answers\n"
+    "OK. Lists the pages each sheet added and the quick sets (named sets of\n"
+    "document settings, kept with the printer) the document sheet offers.\n"
+    "\n"
+    "  --printer NAME  the printer (default \"Quarrin 4700\")\n"
+    "  --document      only the document sheet\n"
+    "  --device        only the device sheet\n"
+    "  --png DIR       shows every page and writes what it shows to DIR as\n"
+    "                  document-N.png and device-N.png, every dialog the pages\n"
+    "                  open by its name (document-stapling-options.png, ...) and\n"
+    "                  the Paper page's tabs (document-paper-first-page.png,\n"
+    "                  document-paper-other-pages.png); DIR is created\n"
+    "  --sample-extension\n"
+    "                  maps the sample driver extension built with qvhost (or\n"
+    "                  $QVHOST_SAMPLE_EXTENSION) as QVSAMPLE.DLL in the driver\n"
+    "                  directory and registers it with the printer, whose\n"
+    "                  document sheet then shows the extension's page\n"
+    "  --set FIELD=VALUE\n"
+    "                  opens the document sheet with the printer's DEVMODE\n"
+    "                  changed so (as for qvhost devmode)\n"
+    "  --apply-quick-set NAME\n"
+    "                  the user picks the quick set NAME on the Basics page\n"
+    "  --save-quick-set NAME\n"
+    "                  the user types NAME as a quick set's name and saves the\n"
+    "                  sheet's settings under it (replacing one of that name)\n"
+    "  --delete-quick-set NAME\n"
+    "                  the user picks the quick set NAME and deletes it\n"
+    "                  With any of these or --set, the document settings the\n"
+    "                  sheet gave back are printed; applying comes first, then\n"
+    "                  saving, then deleting.\n";
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"install", "install a printer of the sample device model",
-       "Usage: qvhost install [--printer NAME] [--port PORT]\n"
-       "\n"
-       "Installs a printer of the sample device model as the spooler does: the\n"
-       "driver's files (the module and the device model as its data file) in the\n"
-       "driver directory, the printer with its port, then the printer event\n"
-       "PRINTER_EVENT_INITIALIZE (DrvPrinterEvent) and the upgrade\n"
-       "(DrvUpgradePrinter). An installed printer of the same name is replaced;\n"
-       "its printer data stays.\n"
-       "\n"
-       "  --printer NAME  the printer's name (default \"Quarrin 4700\")\n"
-       "  --port PORT     the printer's port (default LPT1:)\n",
+      {"install", "install a printer of the sample device model", kInstallHelp,
        {{"--printer", true}, {"--port", true}},
        Install},
-      {"devmode", "show, change and save the printer's DEVMODE (DrvDocumentProperties)",
-       "Usage: qvhost devmode [--printer NAME] [--in FILE] [--set FIELD=VALUE]...\n"
-       "                      [--mode copy|update] [--out FILE]\n"
-       "\n"
-       "Asks the module for a DEVMODE as an application does (DrvDocumentProperties)\n"
-       "and shows its public fields by name and the document settings of its\n"
-       "private part. With --in or --set, the input DEVMODE (the file's, else the\n"
-       "printer's default) is given with DM_IN_BUFFER, so the module validates\n"
-       "and merges it.\n"
-       "\n"
-       "  --printer NAME     the printer (default \"Quarrin 4700\")\n"
-       "  --in FILE          the application's DEVMODE, as written by --out\n"
-       "  --set FIELD=VALUE  changes a public field of the input and sets its\n"
-       "                     dmFields bit; e.g. dmCopies=3, orientation=landscape,\n"
-       "                     dmPaperSize=9, dmFormName=A4 (repeatable)\n"
-       "  --mode copy|update DM_COPY (default) or DM_UPDATE\n"
-       "  --out FILE         writes the resulting DEVMODE (dmSize + dmDriverExtra bytes)\n",
+      {"devmode", "show, change and save the printer's DEVMODE (DrvDocumentProperties)", kDevModeHelp,
        {{"--printer", true}, {"--in", true}, {"--set", true}, {"--mode", true}, {"--out", true}},
        DevMode},
-      {"convert", "convert a DEVMODE for the printer (DrvConvertDevMode)",
-       "Usage: qvhost convert [--printer NAME] [--in FILE] [--mode convert|default]\n"
-       "                      [--out FILE]\n"
-       "\n"
-       "Converts as the spooler does: asks for the size the driver needs, fills\n"
-       "the buffer with the driver's defaults (CDM_DRIVER_DEFAULT) and, with --in,\n"
-       "converts the given DEVMODE over them (CDM_CONVERT).\n"
-       "\n"
-       "  --printer NAME          the printer (default \"Quarrin 4700\")\n"
-       "  --in FILE               the DEVMODE to convert\n"
-       "  --mode convert|default  convert (the default with --in) or the driver's\n"
-       "                          defaults alone (the default without)\n"
-       "  --out FILE              writes the resulting DEVMODE\n",
+      {"convert", "convert a DEVMODE for the printer (DrvConvertDevMode)", kConvertHelp,
        {{"--printer", true}, {"--in", true}, {"--mode", true}, {"--out", true}},
        Convert},
-      {"caps", "list the device capabilities (DrvDeviceCapabilities)",
-       "Usage: qvhost caps [--printer NAME] [--in FILE]\n"
-       "\n"
-       "Asks DrvDeviceCapabilities for every index the module answers and shows\n"
-       "the answers as a table, with the lists (papers, bins, resolutions, ...)\n"
-       "the indexes describe.\n"
-       "\n"
-       "  --printer NAME  the printer (default \"Quarrin 4700\")\n"
-       "  --in FILE       a DEVMODE the queries are made for\n",
+      {"caps", "list the device capabilities (DrvDeviceCapabilities)", kCapsHelp,
        {{"--printer", true}, {"--in", true}},
        Caps},
-      {"job", "run the document events of a print job and show the escapes",
-       "Usage: qvhost job [--printer NAME] [--pages N] [--document NAME] [--in FILE]\n"
-       "\n"
-       "Runs the document events of a print job (DrvDocumentEvent) on a recording\n"
-       "printer device context: create-DC, start of the document, N pages, end of\n"
-       "the document, delete-DC; then shows the job-information escapes the\n"
-       "device context received.\n"
-       "\n"
-       "  --printer NAME   the printer (default \"Quarrin 4700\")\n"
-       "  --pages N        pages of the job, 0 to 100 (default 1)\n"
-       "  --document NAME  the document's name (default \"qvhost test page\")\n"
-       "  --in FILE        the job's DEVMODE (default: the printer's)\n",
+      {"job", "run the document events of a print job and show the escapes", kJobHelp,
        {{"--printer", true}, {"--pages", true}, {"--document", true}, {"--in", true}},
        Job},
-      {"sheets", "run the document and device property sheets",
-       "Usage: qvhost sheets [--printer NAME] [--document] [--device] [--png DIR]\n"
-       "                     [--sample-extension] [--set FIELD=VALUE]...\n"
-       "                     [--apply-quick-set NAME] [--save-quick-set NAME]\n"
-       "                     [--delete-quick-set NAME]\n"
-       "\n"
-       "Runs the property sheets through the platform's common property-sheet UI\n"
-       "(DrvDocumentPropertySheets, DrvDevicePropertySheets); the user answers\n"
-       "OK. Lists the pages each sheet added and the quick sets (named sets of\n"
-       "document settings, kept with the printer) the document sheet offers.\n"
-       "\n"
-       "  --printer NAME  the printer (default \"Quarrin 4700\")\n"
-       "  --document      only the document sheet\n"
-       "  --device        only the device sheet\n"
-       "  --png DIR       shows every page and writes what it shows to DIR as\n"
-       "                  document-N.png and device-N.png, every dialog the pages\n"
-       "                  open by its name (document-stapling-options.png, ...) and\n"
-       "                  the Paper page's tabs (document-paper-first-page.png,\n"
-       "                  document-paper-other-pages.png); DIR is created\n"
-       "  --sample-extension\n"
-       "                  maps the sample driver extension built with qvhost (or\n"
-       "                  $QVHOST_SAMPLE_EXTENSION) as QVSAMPLE.DLL in the driver\n"
-       "                  directory and registers it with the printer, whose\n"
-       "                  document sheet then shows the extension's page\n"
-       "  --set FIELD=VALUE\n"
-       "                  opens the document sheet with the printer's DEVMODE\n"
-       "                  changed so (as for qvhost devmode)\n"
-       "  --apply-quick-set NAME\n"
-       "                  the user picks the quick set NAME on the Basics page\n"
-       "  --save-quick-set NAME\n"
-       "                  the user types NAME as a quick set's name and saves the\n"
-       "                  sheet's settings under it (replacing one of that name)\n"
-       "  --delete-quick-set NAME\n"
-       "                  the user picks the quick set NAME and deletes it\n"
-       "                  With any of these or --set, the document settings the\n"
-       "                  sheet gave back are printed; applying comes first, then\n"
-       "                  saving, then deleting.\n",
+      {"sheets", "run the document and device property sheets", kSheetsHelp,
        {{"--printer", true}, {"--document", false}, {"--device", false}, {"--png", true},
         {"--sample-extension", false}, {"--set", true}, {"--apply-quick-set", true}, {"--save-quick-set", true},
         {"--delete-quick-set", true}},
@@ -1131,58 +1235,7 @@ const std::vector<Command>& Commands() {
         {"--language", true}, {"--document", true}, {"--out", true}, {"--reverse", false},
         {"--manual-duplex", false}, {"--driver-copies", false}, {"--nup", true}, {"--media-type", true},
         {"--watermark", true}},
-       [](Session& s, const Options& o) {
-         // The DEVMODE as an application hands it to the job: the file's or
-         // the printer's, its public fields changed, merged by the module.
-         qvhost::PrintRequest r{.driverName = kDriverName, .modelFile = s.globals().model, .pageFile = o.Get("--page"),
-                                .sample = o.Has("--sample"), .language = o.Get("--language"),
-                                .document = o.Get("--document", "qvhost print"), .out = o.Get("--out"),
-                                .reverse = o.Has("--reverse"), .manualDuplex = o.Has("--manual-duplex"),
-                                .driverCopies = o.Has("--driver-copies"), .nup = o.Get("--nup"),
-                                .mediaType = o.Get("--media-type"), .watermark = o.Get("--watermark")};
-         std::vector<uint8_t> in = o.Has("--in") ? ReadDevModeFile(o.Get("--in")) : std::vector<uint8_t>();
-         s.LoadModule();
-         s.UsePrinter(o.Get("--printer", kDefaultPrinter));
-         DevModeView view(in.empty() ? DefaultDevMode(s) : std::move(in));
-         for (const std::string& assignment : o.All("--set")) {
-           std::string why;
-           if (qvhost::IsSettingAssignment(assignment)) r.settings.push_back(assignment);
-           else if (!view.Set(assignment, &why)) Fail(kUsage, why);
-         }
-         auto properties = s.Entry<DocumentPropertiesProc>("DrvDocumentProperties");
-         r.devMode.assign(view.Bytes().size() < 65536 ? 65536 : view.Bytes().size(), 0);
-         if (properties(nullptr, s.Printer(), s.Name(), reinterpret_cast<DEVMODEW*>(r.devMode.data()),
-                        reinterpret_cast<DEVMODEW*>(view.Bytes().data()), DM_COPY_MODE | DM_IN_BUFFER_MODE) != 1)
-           Fail(kFailed, "DrvDocumentProperties did not take the job's DEVMODE");
-         // A public field the driver does not take as it was set (a value
-         // beyond the printer's, a field it has no use for) is said, not
-         // dropped in silence.
-         std::string unlike;
-         const DevModeView taken(std::vector<uint8_t>(r.devMode.begin(), r.devMode.end()));
-         const std::vector<std::string> assignments = o.All("--set");
-         for (size_t i = 0; i < assignments.size(); ++i) {
-           const std::string& assignment = assignments[i];
-           // A field set again later is judged by its last value.
-           const std::string field = DevModeView::FieldOf(assignment);
-           if (field.empty() || std::any_of(assignments.begin() + i + 1, assignments.end(), [&](const std::string& later) {
-                 return DevModeView::FieldOf(later) == field;
-               }))
-             continue;
-           if (const std::string note = taken.Unlike(assignment); !note.empty())
-             unlike += "--set " + assignment + ": " + note + "\n";
-         }
-         r.printerName = s.Name();
-         r.printer = s.Printer();
-         const qvhost::PrintStatus done = qvhost::Print(r);
-         if (done.status != kOk && done.status != kSubstituted) Fail(done.status, done.message);
-         std::cout << unlike << done.report;
-         if (done.status == kSubstituted) {
-           std::cout.flush();
-           std::istringstream notes(done.message);
-           for (std::string note; std::getline(notes, note);) std::cerr << "qvhost: " << note << "\n";
-         }
-         return done.status;
-       }},
+       PrintJob},
   };
   return commands;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "driver/GDriverInstance.h"
 #include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
 #include "model/GCustomMediaSize.h"
@@ -11,7 +12,6 @@
 #include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/GState.h"
-#include "printpath/GRenderInstance.h"
 #include "printpath/GRenderSettings.h"
 
 using namespace GFeatureIds;
@@ -54,7 +54,7 @@ void GPageMediaRules::ApplyLargePaper(GState* jobState) const {
   // prints (the media pool's reference medium) in one of its sides.
   GCountedPtr medium(instance_.CreateMediaForPaperSize(static_cast<int16_t>(paper), static_cast<uint16_t>(x),
                                              static_cast<uint16_t>(y), orientation));
-  GMediaPool* pool = instance_.GetMediaPool();
+  GMediaPool* pool = driver_.GetMediaPool();
   auto* paperMedium = static_cast<GMedia*>(medium.Pointee());
   if (paperMedium == nullptr || pool == nullptr) return;
   GMedia* largest = pool->FindMedia(GPaperIds::kLargestPrintablePaper, orientation, static_cast<uint16_t>(x),
@@ -71,7 +71,7 @@ void GPageMediaRules::ApplyLargePaper(GState* jobState) const {
   SetValueIn(jobState, kNUpChoice, 1);
   SetValueIn(jobState, kScaleChoice, 100);
   SetValueIn(jobState, kBookletPrintingChoice, 0);
-  MPersistentObject* capabilities = GSettingQuery::Find(instance_.GetPrinterConfiguration(), kPrinterCapabilityGroup);
+  MPersistentObject* capabilities = GSettingQuery::Find(driver_.GetPrinterConfiguration(), kPrinterCapabilityGroup);
   uint32_t bits = 0;
   if (!(CapabilityBits(capabilities, kPrinterCapabilities, &bits) && HasBit(bits, 0)))
     SetValueIn(jobState, kTTAsBitmapSetting, 0);
@@ -130,10 +130,10 @@ GMedia* GPageMediaRules::MediumForPaperSize(int16_t paperId, uint16_t xResolutio
     GSettingQuery::ForEachChild(list, [&](MPersistentObject* child) {
       auto* size = dynamic_cast<GCustomMediaSize*>(child);
       if (size == nullptr || size->GetPaperId() != paperId) return true;
-      medium = CreateMediaForCustomSize(*size, instance_.GetPrinterConfiguration(), xResolution, yResolution, orientation);
+      medium = CreateMediaForCustomSize(*size, driver_.GetPrinterConfiguration(), xResolution, yResolution, orientation);
       return false;
     });
-  } else if (GMediaPool* pool = instance_.GetMediaPool()) {
+  } else if (GMediaPool* pool = driver_.GetMediaPool()) {
     if (GMedia* found = pool->FindMedia(paperId, orientation, xResolution, yResolution))
       medium = static_cast<GMedia*>(found->Clone());
   }
@@ -160,7 +160,7 @@ GMedia* GPageMediaRules::MediumForPaper(int16_t paperId) const {
 
 void GPageMediaRules::AdjustMargins(GMedia* medium) const {
   if (medium == nullptr) return;
-  GConfiguration* configuration = instance_.GetPrinterConfiguration();
+  GConfiguration* configuration = driver_.GetPrinterConfiguration();
   const int32_t marginX = GSettingQuery::NumberOr(configuration, kEdgeToEdgeMarginX, 0);
   const int32_t marginY = GSettingQuery::NumberOr(configuration, kEdgeToEdgeMarginY, 0);
   const int32_t o = NormalizeAngle(medium->GetOrientation());
@@ -186,7 +186,7 @@ void GPageMediaRules::Orient(GMedia* medium, int32_t orientation) const {
 
 void GPageMediaRules::OrientPrinterMedium(GMedia* medium, int32_t orientation) const {
   if (medium == nullptr || medium->GetOrientation() == orientation) return;
-  if (instance_.GetMediaPool() == instance_.GetPrinterMediaPool()) return Orient(medium, orientation);
-  TakeTurned(medium, std::unique_ptr<GMedia>(instance_.CreatePrinterMedium(*medium, orientation)));
+  if (driver_.GetMediaPool() == driver_.GetPrinterMediaPool()) return Orient(medium, orientation);
+  TakeTurned(medium, std::unique_ptr<GMedia>(driver_.CreatePrinterMedium(*medium, orientation)));
 }
 

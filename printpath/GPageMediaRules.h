@@ -10,19 +10,44 @@
 //
 // The rules read the instance's document settings, configuration and
 // media pool, and make media through the instance's own (overridable)
-// medium functions.
+// medium functions: the print-side instance (GRenderInstance) is, for
+// them, the source of media below (GPageMediaSource) and a driver
+// instance.
 #pragma once
 
 #include <cstdint>
 
+class GDriverInstance;
 class GMedia;
-class GRenderInstance;
 class GState;
 class MPersistentObject;
 
+// What the rules ask of the print-side instance beside what every driver
+// instance answers: the groups of its document settings, the paper and
+// orientation the job's pages asked for, and its own medium functions.
+class GPageMediaSource {
+ public:
+  // The document settings' group by id (borrowed), null when absent.
+  virtual MPersistentObject* Group(int32_t id) = 0;
+  // The paper or orientation of the job's settings group as the pages
+  // asked for it; false when the group has none.
+  virtual bool PageNumber(MPersistentObject* job, int32_t id, int32_t* out) const = 0;
+  // A new medium for the paper (the caller owns it), or null.
+  virtual GMedia* CreateMediaForPaper(int16_t paperId) = 0;
+  virtual GMedia* CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
+                                          int32_t orientation) = 0;
+  // Edge-to-edge margins from the configuration's 501 and 502.
+  virtual void AdjustMediaMargins(GMedia* medium) = 0;
+
+ protected:
+  ~GPageMediaSource() = default;
+};
+
 class GPageMediaRules {
  public:
-  explicit GPageMediaRules(GRenderInstance& instance) : instance_(instance) {}
+  // The rules of the instance: its media source and, the same object, its
+  // driver instance.
+  GPageMediaRules(GPageMediaSource& instance, GDriverInstance& driver) : instance_(instance), driver_(driver) {}
 
   // A new medium for the paper at that resolution and orientation (the
   // caller owns it), or null.
@@ -55,5 +80,6 @@ class GPageMediaRules {
   static int FirstSheetPages(MPersistentObject* job);
 
  private:
-  GRenderInstance& instance_;
+  GPageMediaSource& instance_;
+  GDriverInstance& driver_;
 };

@@ -30,7 +30,6 @@
 #include "printpath/GNoCommand.h"
 #include "printpath/GJobName.h"
 #include "printpath/GPageCommand.h"
-#include "printpath/GPageMediaRules.h"
 #include "printpath/GRenderSettings.h"
 
 using namespace GFeatureIds;
@@ -442,7 +441,7 @@ GPageStart* GRenderInstance::CreatePageStart() {
     copy->SetFeatureId(kInputBin);
     settings->AddChild(copy);
   }
-  const GPageMediaRules rules(*this);
+  const GPageMediaRules rules(*this, *this);
   rules.ApplyPageMedia(settings, n, firstPageOverride_);
   if (ValueIn(Group(kInstallableOptions), kLetterheadDuplex, 0) == 1 && rules.ApplyLetterhead(settings))
     letterheadBackPending_ = 1;
@@ -548,9 +547,9 @@ GState* GRenderInstance::BuildJobState() {
   if (MPersistentObject* edge = Group(kEdgeToEdge)) state->AddChild(edge->DeepCopy());
   state->AddChild(new GValueAttribute(static_cast<int16_t>(IsLocalPort() != 0 ? 1 : 3), &kPortKind));
   if (ValueIn(options, kScaleFromLargePaper, 0) == 1 && ValueIn(state, kFitToOtherSizeChoice, 0) == 0)
-    GPageMediaRules(*this).ApplyLargePaper(state);
+    GPageMediaRules(*this, *this).ApplyLargePaper(state);
 
-  GPageMediaRules(*this).ApplyPageMedia(state, pageNumber_, firstPageOverride_);
+  GPageMediaRules(*this, *this).ApplyPageMedia(state, pageNumber_, firstPageOverride_);
 
   if (ValueIn(state, kFitToOtherSizeChoice, 0) == 1) {
     GCountedPtr target(state->RemoveChildById(kTargetSizeChoice));
@@ -611,19 +610,21 @@ int16_t GRenderInstance::FinishLetterheadPage() {
 
 GMedia* GRenderInstance::CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
                                                  int32_t orientation) {
-  return GPageMediaRules(*this).MediumForPaperSize(paperId, xResolution, yResolution, orientation);
+  return GPageMediaRules(*this, *this).MediumForPaperSize(paperId, xResolution, yResolution, orientation);
 }
 
-GMedia* GRenderInstance::CreateMediaForPaper(int16_t paperId) { return GPageMediaRules(*this).MediumForPaper(paperId); }
+GMedia* GRenderInstance::CreateMediaForPaper(int16_t paperId) {
+  return GPageMediaRules(*this, *this).MediumForPaper(paperId);
+}
 
-void GRenderInstance::AdjustMediaMargins(GMedia* medium) { GPageMediaRules(*this).AdjustMargins(medium); }
+void GRenderInstance::AdjustMediaMargins(GMedia* medium) { GPageMediaRules(*this, *this).AdjustMargins(medium); }
 
 void GRenderInstance::OrientMedium(GMedia* medium, int32_t orientation) {
-  GPageMediaRules(*this).Orient(medium, orientation);
+  GPageMediaRules(*this, *this).Orient(medium, orientation);
 }
 
 void GRenderInstance::OrientPrinterMedium(GMedia* medium, int32_t orientation) {
-  GPageMediaRules(*this).OrientPrinterMedium(medium, orientation);
+  GPageMediaRules(*this, *this).OrientPrinterMedium(medium, orientation);
 }
 
 // ---- Watermarks ----

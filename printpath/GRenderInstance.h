@@ -31,6 +31,7 @@
 #include "model/GShortPoint.h"
 #include "printpath/GJobContext.h"
 #include "printpath/GJobGate.h"
+#include "printpath/GPageMediaRules.h"
 #include "printpath/GPageRequest.h"
 #include "printpath/GRenderGraphicsState.h"
 #include "printpath/GWatermarkDescription.h"
@@ -49,7 +50,7 @@ class GPageStart;
 class GPrintJob;
 class GState;
 
-class GRenderInstance : public virtual GDriverInstance, public GJobContext {
+class GRenderInstance : public virtual GDriverInstance, public GJobContext, public GPageMediaSource {
  public:
   // Status of a document start asked for with no document pending.
   static constexpr int16_t kNoDocumentPending = 403;
@@ -138,11 +139,11 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
                                 MPersistentObject* installable);
   // A new medium for the paper (the caller owns it), or null; the rules
   // are GPageMediaRules'.
-  virtual GMedia* CreateMediaForPaper(int16_t paperId);
-  virtual GMedia* CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
-                                          int32_t orientation);
+  GMedia* CreateMediaForPaper(int16_t paperId) override;
+  GMedia* CreateMediaForPaperSize(int16_t paperId, uint16_t xResolution, uint16_t yResolution,
+                                  int32_t orientation) override;
   // Edge-to-edge margins from the configuration's 501 and 502.
-  virtual void AdjustMediaMargins(GMedia* medium);
+  void AdjustMediaMargins(GMedia* medium) override;
   // The watermark settings of the job (379): the selected pool record, or
   // one that prints on no page.
   virtual GAttributeComposite* GetWatermarkSettings();
@@ -262,7 +263,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   // settings group as the pages asked for it: the job's value (the entry
   // GSettingQuery::Find answers), replaced by the request when that entry
   // is a value the request could name. False when the group has none.
-  bool PageNumber(MPersistentObject* job, int32_t id, int32_t* out) const;
+  bool PageNumber(MPersistentObject* job, int32_t id, int32_t* out) const override;
   int GetJobStatus() const { return jobStatus_; }
   // The job's page whose spooled file or fonts did not come back, which
   // failed the job (status GStatusSpooledPageLost or
@@ -288,7 +289,7 @@ class GRenderInstance : public virtual GDriverInstance, public GJobContext {
   // The gate every command passes before it is sent.
   GJobGate& GetJobGate() { return jobGate_; }
   // The document settings' group by id (borrowed), null when absent.
-  MPersistentObject* Group(int32_t id);
+  MPersistentObject* Group(int32_t id) override;
   // One of the job's options (borrowed), wherever the document settings keep
   // it: the options group, else the job group (GSettingQuery::FindJobOption);
   // null when absent.

@@ -7,6 +7,9 @@
 
 namespace HelpIds {
 
+// A dialog without a topic of its own.
+inline constexpr int kNoHelpContext = -1;
+
 // The pages.
 inline constexpr int kBasicsPageHelp = 100;
 inline constexpr int kPaperPageHelp = 200;

@@ -556,178 +556,229 @@ bool TextPlace(HWND dialog, HWND control, const std::u16string& text, POINT* whe
   return found;
 }
 
+// Sets a check box as asked, clicking it where it is not so.
+bool SetCheckBox(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = GetDlgItem(dialog, action.id);
+  w32test::ControlKind kind;
+  if (!Usable(control) || !KindOf(control, &kind) || kind != w32test::ControlKind::kCheckBox) return false;
+  if ((CheckOf(control) == BST_CHECKED) == action.checked) return true;
+  return ClickControl(dialog, action.id);
+}
+
+// Fires a timer the dialog set and has not killed, through its procedure or as
+// WM_TIMER.
+bool FireTimer(HWND dialog, const w32test::DialogAction& action) {
+  Timer timer;
+  bool found = false;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const Timer& t : s.timers) {
+      if (t.window == dialog && t.id == static_cast<UINT_PTR>(action.id) && !t.killed) {
+        timer = t;
+        found = true;
+      }
+    }
+  }
+  if (!found) return false;
+  if (timer.procedure != nullptr) {
+    timer.procedure(dialog, WM_TIMER, timer.id, GetTickCount());
+  } else {
+    SendMessageW(dialog, WM_TIMER, timer.id, 0);
+  }
+  return true;
+}
+
+// Closes the dialog with the command of a control that is not disabled.
+bool CloseWithCommand(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = GetDlgItem(dialog, action.id);
+  if (control != nullptr && !IsWindowEnabled(control)) return false;
+  Command(dialog, action.id, control);
+  ForceEnd(dialog, action.id);
+  return true;
+}
+
+// Selects an item of a combo box or a list box by its index, as the user does.
+bool SelectItem(HWND dialog, const w32test::DialogAction& action) {
+  using K = w32test::ControlKind;
+  HWND control = UsableOfKind(dialog, action.id, {K::kComboBox, K::kListBox});
+  if (control == nullptr) return false;
+  w32test::ControlKind kind = K::kComboBox;
+  KindOf(control, &kind);
+  const bool combo = kind == K::kComboBox;
+  const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  if (action.index < -1 || action.index >= count) return false;
+  SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(action.index), 0);
+  Notify(dialog, action.id, combo ? CBN_SELCHANGE : LBN_SELCHANGE, control);
+  return true;
+}
+
+// Selects the item of a combo box that has the text.
+bool SelectItemText(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kComboBox});
+  if (control == nullptr) return false;
+  int index = -1;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const ControlInfo& info = s.controls[control];
+    for (size_t i = 0; i < info.items.size() && index < 0; ++i)
+      if (info.items[i].text == action.text) index = static_cast<int>(i);
+  }
+  if (index < 0) return false;
+  SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  Notify(dialog, action.id, CBN_SELCHANGE, control);
+  return true;
+}
+
+// Gives a usable control the focus.
+bool FocusControl(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = GetDlgItem(dialog, action.id);
+  if (!Usable(control)) return false;
+  SetFocus(control);
+  return true;
+}
+
+// Presses a key on a control with the focus; an arrow key reaches only a
+// control that wants arrows.
+bool PressKey(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = GetDlgItem(dialog, action.id);
+  if (!Usable(control)) return false;
+  SetFocus(control);
+  const bool arrow = action.wParam >= VK_LEFT && action.wParam <= VK_DOWN;
+  if (arrow && (SendMessageW(control, WM_GETDLGCODE, action.wParam, 0) & DLGC_WANTARROWS) == 0) return true;
+  SendMessageW(control, WM_KEYDOWN, action.wParam, 0);
+  return true;
+}
+
+// Clicks an owner-drawn button where it drew the text.
+bool ClickText(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = GetDlgItem(dialog, action.id);
+  w32test::ControlKind kind;
+  if (!Usable(control) || !KindOf(control, &kind) || kind != w32test::ControlKind::kButton) return false;
+  POINT where{};
+  if (!TextPlace(dialog, control, action.text, &where)) return false;
+  RECT frame{};
+  GetWindowRect(control, &frame);
+  w32test::SetCursorPosition(POINT{frame.left + where.x, frame.top + where.y});
+  Command(dialog, action.id, control);
+  return true;
+}
+
+// Selects or clears an item of a multiple-selection list box.
+bool SetItemSelected(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kMultiSelectListBox});
+  if (control == nullptr) return false;
+  if (action.index < 0 || action.index >= SendMessageW(control, LB_GETCOUNT, 0, 0)) return false;
+  SendMessageW(control, LB_SETSEL, action.checked ? TRUE : FALSE, action.index);
+  Notify(dialog, action.id, LBN_SELCHANGE, control);
+  return true;
+}
+
+// Types the text into an edit control or a combo box, cut to its limit.
+bool TypeText(HWND dialog, const w32test::DialogAction& action) {
+  using K = w32test::ControlKind;
+  HWND control = UsableOfKind(dialog, action.id, {K::kEdit, K::kRichEdit, K::kComboBox});
+  if (control == nullptr) return false;
+  w32test::ControlKind kind = K::kEdit;
+  int limit = 0;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const ControlInfo& info = s.controls[control];
+    kind = info.kind;
+    limit = info.limit;
+  }
+  std::u16string typed = action.text;
+  if (limit > 0 && typed.size() > static_cast<size_t>(limit)) typed.resize(static_cast<size_t>(limit));
+  SetWindowTextW(control, typed.c_str());
+  Notify(dialog, action.id, kind == K::kComboBox ? CBN_EDITCHANGE : EN_CHANGE, control);
+  return true;
+}
+
+// Scrolls a scroll bar; a thumb position stops where the page meets the range's
+// end.
+bool Scroll(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kScrollBar});
+  if (control == nullptr) return false;
+  int thumb = 0;
+  if (action.index == SB_THUMBTRACK || action.index == SB_THUMBPOSITION) {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const ControlInfo& info = s.controls[control];
+    // The thumb stops where the page's end meets the range's end.
+    const int last = std::max(info.lower, info.upper - std::max(info.page - 1, 0));
+    thumb = std::clamp(static_cast<int>(action.wParam), info.lower, last);
+  }
+  SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(action.index, thumb), reinterpret_cast<LPARAM>(control));
+  return true;
+}
+
+// Turns an up-down control by the steps, the dialog allowing it.
+bool Spin(HWND dialog, const w32test::DialogAction& action) {
+  HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kUpDown});
+  if (control == nullptr) return false;
+  int position = 0;
+  {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    position = s.controls[control].position;
+  }
+  NMUPDOWN change{};
+  change.hdr.hwndFrom = control;
+  change.hdr.idFrom = static_cast<UINT_PTR>(action.id);
+  change.hdr.code = UDN_DELTAPOS;
+  change.iPos = position;
+  change.iDelta = action.index;
+  const LRESULT refused = SendMessageW(dialog, WM_NOTIFY, static_cast<WPARAM>(action.id),
+                                       reinterpret_cast<LPARAM>(&change));
+  if (refused == 0) {
+    DialogState& s = Dialogs();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ControlInfo& info = s.controls[control];
+    const int low = std::min(info.lower, info.upper);
+    const int high = std::max(info.lower, info.upper);
+    info.position = std::clamp(position + change.iDelta, low, high);
+  }
+  return true;
+}
+
 // Performs one scripted action; false when the user could not make it.
 bool Perform(HWND dialog, const w32test::DialogAction& action) {
   using Action = w32test::DialogAction;
   switch (action.kind) {
     case Action::kClick:
       return ClickControl(dialog, action.id);
-    case Action::kSetCheck: {
-      HWND control = GetDlgItem(dialog, action.id);
-      w32test::ControlKind kind;
-      if (!Usable(control) || !KindOf(control, &kind) || kind != w32test::ControlKind::kCheckBox) return false;
-      if ((CheckOf(control) == BST_CHECKED) == action.checked) return true;
-      return ClickControl(dialog, action.id);
-    }
-    case Action::kFireTimer: {
-      Timer timer;
-      bool found = false;
-      {
-        DialogState& s = Dialogs();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        for (const Timer& t : s.timers) {
-          if (t.window == dialog && t.id == static_cast<UINT_PTR>(action.id) && !t.killed) {
-            timer = t;
-            found = true;
-          }
-        }
-      }
-      if (!found) return false;
-      if (timer.procedure != nullptr) {
-        timer.procedure(dialog, WM_TIMER, timer.id, GetTickCount());
-      } else {
-        SendMessageW(dialog, WM_TIMER, timer.id, 0);
-      }
-      return true;
-    }
+    case Action::kSetCheck:
+      return SetCheckBox(dialog, action);
+    case Action::kFireTimer:
+      return FireTimer(dialog, action);
     case Action::kMessage:
       SendMessageW(dialog, action.message, action.wParam, action.lParam);
       return true;
-    case Action::kClose: {
-      HWND control = GetDlgItem(dialog, action.id);
-      if (control != nullptr && !IsWindowEnabled(control)) return false;
-      Command(dialog, action.id, control);
-      ForceEnd(dialog, action.id);
-      return true;
-    }
+    case Action::kClose:
+      return CloseWithCommand(dialog, action);
     case Action::kInspect:
       if (action.inspect) action.inspect(dialog);
       return true;
-    case Action::kSelect: {
-      using K = w32test::ControlKind;
-      HWND control = UsableOfKind(dialog, action.id, {K::kComboBox, K::kListBox});
-      if (control == nullptr) return false;
-      w32test::ControlKind kind = K::kComboBox;
-      KindOf(control, &kind);
-      const bool combo = kind == K::kComboBox;
-      const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-      if (action.index < -1 || action.index >= count) return false;
-      SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(action.index), 0);
-      Notify(dialog, action.id, combo ? CBN_SELCHANGE : LBN_SELCHANGE, control);
-      return true;
-    }
-    case Action::kSelectText: {
-      HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kComboBox});
-      if (control == nullptr) return false;
-      int index = -1;
-      {
-        DialogState& s = Dialogs();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        const ControlInfo& info = s.controls[control];
-        for (size_t i = 0; i < info.items.size() && index < 0; ++i)
-          if (info.items[i].text == action.text) index = static_cast<int>(i);
-      }
-      if (index < 0) return false;
-      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-      Notify(dialog, action.id, CBN_SELCHANGE, control);
-      return true;
-    }
-    case Action::kFocus: {
-      HWND control = GetDlgItem(dialog, action.id);
-      if (!Usable(control)) return false;
-      SetFocus(control);
-      return true;
-    }
-    case Action::kKey: {
-      HWND control = GetDlgItem(dialog, action.id);
-      if (!Usable(control)) return false;
-      SetFocus(control);
-      const bool arrow = action.wParam >= VK_LEFT && action.wParam <= VK_DOWN;
-      if (arrow && (SendMessageW(control, WM_GETDLGCODE, action.wParam, 0) & DLGC_WANTARROWS) == 0) return true;
-      SendMessageW(control, WM_KEYDOWN, action.wParam, 0);
-      return true;
-    }
-    case Action::kClickText: {
-      HWND control = GetDlgItem(dialog, action.id);
-      w32test::ControlKind kind;
-      if (!Usable(control) || !KindOf(control, &kind) || kind != w32test::ControlKind::kButton) return false;
-      POINT where{};
-      if (!TextPlace(dialog, control, action.text, &where)) return false;
-      RECT frame{};
-      GetWindowRect(control, &frame);
-      w32test::SetCursorPosition(POINT{frame.left + where.x, frame.top + where.y});
-      Command(dialog, action.id, control);
-      return true;
-    }
-    case Action::kSetSelected: {
-      HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kMultiSelectListBox});
-      if (control == nullptr) return false;
-      if (action.index < 0 || action.index >= SendMessageW(control, LB_GETCOUNT, 0, 0)) return false;
-      SendMessageW(control, LB_SETSEL, action.checked ? TRUE : FALSE, action.index);
-      Notify(dialog, action.id, LBN_SELCHANGE, control);
-      return true;
-    }
-    case Action::kType: {
-      using K = w32test::ControlKind;
-      HWND control = UsableOfKind(dialog, action.id, {K::kEdit, K::kRichEdit, K::kComboBox});
-      if (control == nullptr) return false;
-      w32test::ControlKind kind = K::kEdit;
-      int limit = 0;
-      {
-        DialogState& s = Dialogs();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        const ControlInfo& info = s.controls[control];
-        kind = info.kind;
-        limit = info.limit;
-      }
-      std::u16string typed = action.text;
-      if (limit > 0 && typed.size() > static_cast<size_t>(limit)) typed.resize(static_cast<size_t>(limit));
-      SetWindowTextW(control, typed.c_str());
-      Notify(dialog, action.id, kind == K::kComboBox ? CBN_EDITCHANGE : EN_CHANGE, control);
-      return true;
-    }
-    case Action::kScroll: {
-      HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kScrollBar});
-      if (control == nullptr) return false;
-      int thumb = 0;
-      if (action.index == SB_THUMBTRACK || action.index == SB_THUMBPOSITION) {
-        DialogState& s = Dialogs();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        const ControlInfo& info = s.controls[control];
-        // The thumb stops where the page's end meets the range's end.
-        const int last = std::max(info.lower, info.upper - std::max(info.page - 1, 0));
-        thumb = std::clamp(static_cast<int>(action.wParam), info.lower, last);
-      }
-      SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(action.index, thumb), reinterpret_cast<LPARAM>(control));
-      return true;
-    }
-    case Action::kSpin: {
-      HWND control = UsableOfKind(dialog, action.id, {w32test::ControlKind::kUpDown});
-      if (control == nullptr) return false;
-      int position = 0;
-      {
-        DialogState& s = Dialogs();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        position = s.controls[control].position;
-      }
-      NMUPDOWN change{};
-      change.hdr.hwndFrom = control;
-      change.hdr.idFrom = static_cast<UINT_PTR>(action.id);
-      change.hdr.code = UDN_DELTAPOS;
-      change.iPos = position;
-      change.iDelta = action.index;
-      const LRESULT refused = SendMessageW(dialog, WM_NOTIFY, static_cast<WPARAM>(action.id),
-                                           reinterpret_cast<LPARAM>(&change));
-      if (refused == 0) {
-        DialogState& s = Dialogs();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        ControlInfo& info = s.controls[control];
-        const int low = std::min(info.lower, info.upper);
-        const int high = std::max(info.lower, info.upper);
-        info.position = std::clamp(position + change.iDelta, low, high);
-      }
-      return true;
-    }
+    case Action::kSelect:
+      return SelectItem(dialog, action);
+    case Action::kSelectText:
+      return SelectItemText(dialog, action);
+    case Action::kFocus:
+      return FocusControl(dialog, action);
+    case Action::kKey:
+      return PressKey(dialog, action);
+    case Action::kClickText:
+      return ClickText(dialog, action);
+    case Action::kSetSelected:
+      return SetItemSelected(dialog, action);
+    case Action::kType:
+      return TypeText(dialog, action);
+    case Action::kScroll:
+      return Scroll(dialog, action);
+    case Action::kSpin:
+      return Spin(dialog, action);
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "driver/GUIServices.h"
+#include "driver/GUpwardServices.h"
 #include "driver/osfactry.h"
 #include "model/GStringConversion.h"
 #include "resources/DialogIds.h"

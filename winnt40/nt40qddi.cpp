@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
+#include "driver/GUpwardServices.h"
 #include "driver/drvrsrvr.h"
 #include "driver/osfactry.h"
 #include "model/GConfiguration.h"

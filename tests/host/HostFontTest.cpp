@@ -336,10 +336,12 @@ bool AnySystemFontMaps(char32_t code) {
 // the text's start) and "A<tab><tab>B" at the second; "A中B한C" prints the
 // font's missing-glyph shape (Liberation Sans's box) for each of the two
 // characters, one of its advances each, between the letters, in every
-// language. The command names the characters on standard error and ends
-// with its own status (6), after printing the page. The page was refused
-// whole, nothing printed, exit 2 ("no system font file has a glyph for
-// U+0009").
+// language, and so does "A😀B" for its character beyond U+FFFF, which no
+// printer language is asked for (a text's codes are UTF-16 units), once.
+// The command names the characters on standard error and ends with its own
+// status (6), after printing the page. The page was refused whole, nothing
+// printed, exit 2 ("no system font file has a glyph for U+0009"; "no
+// character beyond U+FFFF is printed: U+1F600").
 TEST(HostFonts, ATabAdvancesToATabStopAndACharacterNoFontHasPrintsAsTheMissingGlyph) {
   const std::string sans = "liberation2/LiberationSans-Regular.ttf";
   QV_NEED_JUDGE(Installed({sans}), "Liberation Sans is not installed");
@@ -359,30 +361,40 @@ TEST(HostFonts, ATabAdvancesToATabStopAndACharacterNoFontHasPrintsAsTheMissingGl
   const InkColumns substituted = ExpectedInk(path, U"A\u4E2DB\uD55CC", 72, kSize, kDpi);
   const InkColumns box = ExpectedInk(path, U"\u4E2D", 72 + a, kSize, kDpi);
   const InkColumns second = ExpectedInk(path, U"\uD55C", 72 + a + missing + b, kSize, kDpi);
+  const InkColumns beyond = ExpectedInk(path, U"A\U0001F600B", 72, kSize, kDpi);
+  const InkColumns beyondBox = ExpectedInk(path, U"\U0001F600", 72 + a, kSize, kDpi);
   ASSERT_GT(box.right, box.left);
+  ASSERT_EQ(beyondBox.left, box.left) << "Liberation Sans has no glyph for U+1F600";
   for (const std::string language : kLanguages) {
     SCOPED_TRACE(language);
     const PrintedLines printed =
         PrintLines(kSystemFonts, "tabs",
                    {"text 72 100 Helvetica 30 A\tB", "text 72 160 Helvetica 30 A\t\tB",
-                    "text 72 220 Helvetica 30 A\u4E2DB\uD55CC"},
-                   {{100, kSize}, {160, kSize}, {220, kSize}}, language, kDpi);
+                    "text 72 220 Helvetica 30 A\u4E2DB\uD55CC", "text 72 280 Helvetica 30 A\U0001F600B"},
+                   {{100, kSize}, {160, kSize}, {220, kSize}, {280, kSize}}, language, kDpi);
     EXPECT_EQ(printed.run.status, 6) << printed.run.out << printed.run.err;
     EXPECT_NE(printed.run.out.find("Printed 1 page"), std::string::npos) << printed.run.out;
     EXPECT_NE(printed.run.err.find("line 7: text \"A\u4E2DB\uD55CC\" on page 1: no system font file has a glyph for "
                                    "U+4E2D, U+D55C"),
               std::string::npos)
         << printed.run.err;
+    EXPECT_NE(printed.run.err.find("line 8: text \"A\U0001F600B\" on page 1: no character beyond U+FFFF is printed "
+                                   "as itself: U+1F600; printed as the font's missing-glyph shape"),
+              std::string::npos)
+        << printed.run.err;
     EXPECT_EQ(printed.run.err.find("U+0009"), std::string::npos) << printed.run.err;
     ASSERT_EQ(printed.rendered.pages.size(), 1u) << printed.rendered.errors;
-    ASSERT_EQ(printed.ink.size(), 3u);
+    ASSERT_EQ(printed.ink.size(), 4u);
     EXPECT_NEAR(printed.ink[0].right, tabbed.right, 2) << "B at the first tab stop";
     EXPECT_NEAR(printed.ink[1].right, twice.right, 2) << "B at the second tab stop";
     EXPECT_NEAR(printed.ink[2].left, substituted.left, 2);
     EXPECT_NEAR(printed.ink[2].right, substituted.right, 2) << "each missing glyph one advance wide";
+    EXPECT_NEAR(printed.ink[3].left, beyond.left, 2);
+    EXPECT_NEAR(printed.ink[3].right, beyond.right, 2) << "one missing glyph, one advance wide";
     // The missing-glyph box inks where FreeType puts it.
-    for (const InkColumns& shape : {box, second}) {
-      const InkColumns drawn = printed.Between(2, (shape.left - 1) * 72.0 / kDpi, (shape.right + 2) * 72.0 / kDpi, kDpi);
+    for (const auto& [line, shape] : {std::pair(2, box), std::pair(2, second), std::pair(3, beyondBox)}) {
+      const InkColumns drawn =
+          printed.Between(line, (shape.left - 1) * 72.0 / kDpi, (shape.right + 2) * 72.0 / kDpi, kDpi);
       ASSERT_GE(drawn.left, 0) << "the missing-glyph shape prints";
       EXPECT_NEAR(drawn.left, shape.left, 2);
       EXPECT_NEAR(drawn.right, shape.right, 2);

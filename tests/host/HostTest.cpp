@@ -2230,9 +2230,11 @@ GlyphPlace PlaceGlyph(const char* path, char32_t code, double x, double points, 
 // so "A\u2605B" printed "A B" and the command said it had printed the page.
 // The star prints in DejaVu Sans between the A and the B of Liberation
 // Serif, each one advance after the last. A character no system font file
-// has a glyph for is not printed without a word: nothing goes out, and the
-// command names the page, the text and the character, as it does for a
-// text whose font no file draws.
+// has a glyph for, or one beyond U+FFFF, is not printed without a word:
+// the page prints with the font's missing-glyph shape in its place, and
+// the command names the page, the text and the character on standard
+// error and ends with its own status (6). A character beyond U+FFFF
+// stopped the job (exit 2), nothing printed.
 TEST(HostPrint, ACharacterItsFaceLacksPrintsInTheNextFaceOrIsNamed) {
   const char* serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
   const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -2295,8 +2297,8 @@ TEST(HostPrint, ACharacterItsFaceLacksPrintsInTheNextFaceOrIsNamed) {
   }
 
   // No system font file has a glyph for a character of the private use
-  // area, and none beyond U+FFFF is printed: no job, and the page, the text
-  // and the characters are named.
+  // area, and none beyond U+FFFF is printed as itself: the job prints, and
+  // the page, the text and the characters are named.
   const fs::path lacking = g_root / "missing-glyph-none.txt";
   std::ofstream(lacking) << "page Letter\ntext 72 100 Arial 12 fine\npage Legal\ntext 72 200 \"Times New Roman\" 24 "
                             "A\uE000B\U0001F600\n";
@@ -2304,13 +2306,14 @@ TEST(HostPrint, ACharacterItsFaceLacksPrintsInTheNextFaceOrIsNamed) {
     SCOPED_TRACE(language);
     const fs::path out = g_root / ("missing-glyph-none-" + language + ".prn");
     const Result r = Print({"--page", lacking.string(), "--language", language, "--out", out.string()});
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 6) << r.out << r.err;
+    EXPECT_NE(r.out.find("Printed 2 pages"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("page 2"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("A\uE000B\U0001F600"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("U+E000"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("U+1F600"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::exists(out));
     EXPECT_FALSE(fs::exists(out.string() + ".part"));
   }
 }

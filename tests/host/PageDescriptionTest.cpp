@@ -958,45 +958,63 @@ TEST(HostFacesTest, ACharacterItsFaceLacksIsDrawnByTheNextFaceThatHasIt) {
 }
 
 // A character no system font file has a glyph for (one of the private use
-// area) is drawn by the run's own face, as that face's missing-glyph shape,
-// in its place among the others, and the reader's list of substitutions
-// names the line, the page, the text and the characters, each once; the
-// check before printing notes the same. A character beyond U+FFFF is not
-// printed (a text's codes are UTF-16 units, which the faces and the
-// printer languages take one by one; DejaVu Sans has a glyph for U+1F600
-// that no language could be asked for): the page file is refused with its
-// line, its page, the text and the characters, as a text no font file
-// draws is. Without faces the run is read.
+// area), and any beyond U+FFFF (a text's codes are UTF-16 units, which the
+// faces and the printer languages take one by one; DejaVu Sans has a glyph
+// for U+1F600 that no language could be asked for), is drawn by the run's
+// own face, as that face's missing-glyph shape, once, in its place among
+// the others, and the reader's list of substitutions names the line, the
+// page, the text and the characters, each once; the check before printing
+// notes the same. A character beyond U+FFFF refused the page file. Without
+// faces the run is read.
 TEST(HostFacesTest, ACharacterNoFaceHasIsDrawnAsTheMissingGlyphAndNamed) {
   QV_NEED_JUDGE(!qvhost::HostFontFile("Arial").empty(), "no system TrueType font");
   QV_NEED_JUDGE(!qvhost::HostFontFile("DejaVu Sans").empty(), "DejaVu Sans is not installed");
-  EXPECT_EQ(ParseError("text 0 10 Arial 12 fine\npage\ntext 0 10 \"Times New Roman\" 12 "
-                       "A\uE000B\uE000\U0001F600\n"),
-            "line 3: text \"A\uE000B\uE000\U0001F600\" on page 2: no character beyond U+FFFF is printed: U+1F600; "
-            "no system font file has a glyph for U+E000");
-  EXPECT_EQ(ParseError("text 0 10 \"DejaVu Sans\" 12 \U0001F600\n"),
-            "line 1: text \"\U0001F600\" on page 1: no character beyond U+FFFF is printed: U+1F600");
-  const std::string text = "text 0 10 Arial 12 fine\npage\ntext 0 10 \"DejaVu Sans\" 12 \uE000x\uF8FF\uE000\n";
-  const std::string note = "line 3: text \"\uE000x\uF8FF\uE000\" on page 2: no system font file has a glyph for "
-                           "U+E000, U+F8FF; printed as the font's missing-glyph shape";
-  for (const bool checking : {false, true}) {
-    SCOPED_TRACE(checking ? "checking" : "printing");
-    PageDescriptionOptions options;
-    options.checkOnly = checking;
-    options.substitutions = std::make_shared<std::vector<std::string>>();
-    std::vector<DescribedPage> pages;
-    std::string error;
-    EXPECT_TRUE(qvhost::ParsePageDescription(text, options, pages, error)) << error;
-    EXPECT_EQ(*options.substitutions, std::vector<std::string>{note});
-    if (checking) continue;
-    ASSERT_EQ(pages.size(), 2u);
-    // One run in DejaVu Sans: its missing-glyph shapes are its own.
-    ASSERT_EQ(pages[1].graphics.size(), 1u);
-    auto* run = dynamic_cast<GTextStringGraphic*>(pages[1].graphics[0].Pointee());
-    ASSERT_NE(run, nullptr);
-    EXPECT_EQ(run->GetText()->GetLength(), 4u);
+  const std::string missing = "; printed as the font's missing-glyph shape";
+  const struct {
+    std::string text;
+    std::string note;
+    std::u16string codes;  // the last page's run
+  } cases[] = {
+      {"text 0 10 Arial 12 fine\npage\ntext 0 10 \"DejaVu Sans\" 12 \uE000x\uF8FF\uE000\n",
+       "line 3: text \"\uE000x\uF8FF\uE000\" on page 2: no system font file has a glyph for U+E000, U+F8FF" + missing,
+       u"\uE000x\uF8FF\uE000"},
+      {"text 0 10 Arial 12 fine\npage\ntext 0 10 \"Times New Roman\" 12 A\uE000B\uE000\U0001F600\n",
+       "line 3: text \"A\uE000B\uE000\U0001F600\" on page 2: no system font file has a glyph for U+E000; no character "
+       "beyond U+FFFF is printed as itself: U+1F600" + missing,
+       u"A\uE000B\uE000\uFFFE"},
+      {"text 0 10 \"DejaVu Sans\" 12 \U0001F600x\U0001F600\n",
+       "line 1: text \"\U0001F600x\U0001F600\" on page 1: no character beyond U+FFFF is printed as itself: U+1F600" +
+           missing,
+       u"\uFFFEx\uFFFE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const bool checking : {false, true}) {
+      SCOPED_TRACE(checking ? "checking" : "printing");
+      PageDescriptionOptions options;
+      options.checkOnly = checking;
+      options.substitutions = std::make_shared<std::vector<std::string>>();
+      std::vector<DescribedPage> pages;
+      std::string error;
+      EXPECT_TRUE(qvhost::ParsePageDescription(c.text, options, pages, error)) << error;
+      EXPECT_EQ(*options.substitutions, std::vector<std::string>{c.note});
+      if (checking) continue;
+      ASSERT_FALSE(pages.empty());
+      // One run in the run's own face: its missing-glyph shapes are its own,
+      // one code for each character.
+      ASSERT_EQ(pages.back().graphics.size(), 1u);
+      auto* run = dynamic_cast<GTextStringGraphic*>(pages.back().graphics[0].Pointee());
+      ASSERT_NE(run, nullptr);
+      std::u16string codes;
+      for (uint32_t i = 0; i < run->GetText()->GetLength(); ++i)
+        codes.push_back(static_cast<char16_t>(run->GetText()->GetChar(i)));
+      EXPECT_EQ(codes, c.codes);
+    }
   }
   EXPECT_EQ(Parse("text 0 10 Arial 12 A\uE000B\n", 600, 600, false)[0].graphics.size(), 1u);
+  const std::vector<DescribedPage> faceless = Parse("text 0 10 Arial 12 A\U0001F600B\n", 600, 600, false);
+  ASSERT_EQ(faceless[0].graphics.size(), 1u);
+  EXPECT_EQ(static_cast<GTextStringGraphic*>(faceless[0].graphics[0].Pointee())->GetText()->GetLength(), 3u);
 }
 
 // ---- Reading a page file a page at a time ----

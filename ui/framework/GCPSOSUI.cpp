@@ -12,7 +12,7 @@
 #include "model/MPersistentIterator.h"
 #include "resources/DialogIds.h"
 #include "ui/framework/GExtensionUIManager.h"
-#include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 #include "ui/framework/GTimedDialog.h"
 #include "ui/framework/QVDrvInterface.h"
 #include "ui/framework/UIResources.h"

@@ -6,13 +6,13 @@
 #include "driver/MassStorageFonts.h"
 #include "model/GSettingQuery.h"
 #include "resources/ControlIds.h"
+#include "resources/HelpIds.h"
 #include "resources/StringIds.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GFontDimmInstaller.h"
-#include "ui/pages/GFontDimmsDialogWrapper.h"
 #include "ui/pages/GFontErrorsWrapper.h"
 #include "win32/Dialog.h"
 #include "win32/User.h"
@@ -147,7 +147,7 @@ void GAddFontDimmWrapper::OnOk() {
       Installer()->GetUninstalledFonts().empty())
     return;
   GUISession* session = Installer()->GetSession();
-  GModalDialog errors(GFontErrorsWrapper::kDialog, session, 1, GFontDimmsDialogWrapper::kNoHelpContext);
+  GModalDialog errors(GFontErrorsWrapper::kDialog, session, 1, HelpIds::kNoHelpContext);
   static const GControlRow kRows[] = {{kDimmInvalidList, -1},
                                       {kDimmUnsupportedList, -1},
                                       {kDimmNotInstalledList, -1},

@@ -174,7 +174,7 @@ void GFontDimmsDialogWrapper::OnAdd() {
   Dimms()->HideDimmFiles(1);
   int result = 0;
   {
-    GModalDialog add(GAddFontDimmWrapper::kDialog, session, 1, kNoHelpContext);
+    GModalDialog add(GAddFontDimmWrapper::kDialog, session, 1, HelpIds::kNoHelpContext);
     static const GControlRow kRows[] = {{kDimmNameEdit, kDimmNameHelp},
                                         {kDimmLocationText, kDimmLocationHelp},
                                         {kDimmBrowseButton, kDimmBrowseHelp},

@@ -25,8 +25,6 @@ class GFontDimmsDialogWrapper : public GWrapper {
  public:
   static constexpr int16_t kDialog = DialogIds::kFontDimmsDialog;
   static constexpr int16_t kDialogHelp = HelpIds::kFontDimmsDialogHelp;
-  // The add and error dialogs have no help context of their own.
-  static constexpr int16_t kNoHelpContext = -1;
   static constexpr int kFontsExtent = 300;
 
   GFontDimmsDialogWrapper(GFontDimmListAccessor* accessor, const GControlRow* table);

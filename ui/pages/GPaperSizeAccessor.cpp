@@ -19,7 +19,6 @@
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
-#include "ui/pages/GPaperSizeWrapper.h"
 #include "win32/Registry.h"
 #include "win32/User.h"
 
@@ -295,15 +294,10 @@ void GPaperSizeAccessor::ToggleMeasurementSystem() {
   Write(kMeasurementSystem, system == 1 ? 2 : 1);
 }
 
-int GPaperSizeAccessor::EnumeratePapers(GPaperSizeWrapper* wrapper) {
+int GPaperSizeAccessor::EnumeratePapers(int (*callback)(int, int16_t, const RWWString&, void*), void* context) {
   if (session_ == nullptr) return 0;
   const int onlyPrintable = ReadValue(&kScaleFromLargePaper) == 0 ? 1 : 0;
-  return session_->EnumeratePapers(&GPaperSizeAccessor::MediaNameCallback, wrapper, onlyPrintable);
-}
-
-int GPaperSizeAccessor::MediaNameCallback(int, int16_t paperId, const RWWString& name, void* wrapper) {
-  if (wrapper == nullptr) return 0;
-  return static_cast<GPaperSizeWrapper*>(wrapper)->AddPaper(paperId, name);
+  return session_->EnumeratePapers(callback, context, onlyPrintable);
 }
 
 int16_t GPaperSizeAccessor::FindCustomPaperForPaperId(int16_t paperId, GUISession* session) {

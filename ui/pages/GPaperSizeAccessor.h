@@ -14,7 +14,6 @@
 #include "rw/RWWString.h"
 #include "ui/framework/GFeatureAccessor.h"
 
-class GPaperSizeWrapper;
 
 class GPaperSizeAccessor : public GKeyedFeatureAccessor {
  public:
@@ -46,12 +45,10 @@ class GPaperSizeAccessor : public GKeyedFeatureAccessor {
   // 1 when the settings hold MeasurementSystem, so that a switch is kept;
   // without it the size texts offer none.
   int CanToggleMeasurementSystem() const;
-  // The session's paper enumeration into the wrapper's AddPaper; papers
-  // outside the printable range are left out unless ScaleFromLargePaper is
-  // on.
-  int EnumeratePapers(GPaperSizeWrapper* wrapper);
-  // The paper-name callback handed to the host: context is the wrapper.
-  static int MediaNameCallback(int ordinal, int16_t paperId, const RWWString& name, void* wrapper);
+  // The session's paper enumeration into the callback (the wrapper's,
+  // with the wrapper as context); papers outside the printable range are
+  // left out unless ScaleFromLargePaper is on.
+  int EnumeratePapers(int (*callback)(int, int16_t, const RWWString&, void*), void* context);
 
   // The paper id of the saved custom paper that stands in for a paper the
   // model does not size (by the paper's own name, ignoring case); 0 when

@@ -24,7 +24,12 @@ void GPaperSizeWrapper::OnAttach() {
 
 void GPaperSizeWrapper::FillList() {
   combo_.ResetContent();
-  if (Papers() != nullptr) Papers()->EnumeratePapers(this);
+  if (Papers() != nullptr) Papers()->EnumeratePapers(&GPaperSizeWrapper::MediaNameCallback, this);
+}
+
+int GPaperSizeWrapper::MediaNameCallback(int, int16_t paperId, const RWWString& name, void* wrapper) {
+  if (wrapper == nullptr) return 0;
+  return static_cast<GPaperSizeWrapper*>(wrapper)->AddPaper(paperId, name);
 }
 
 int GPaperSizeWrapper::AddPaper(int16_t paperId, const RWWString& name) {

@@ -35,6 +35,8 @@ class GPaperSizeWrapper : public GWrapper {
   virtual void FillList();
   // Adds an offered paper to the list; 1 (the enumeration goes on).
   virtual int AddPaper(int16_t paperId, const RWWString& name);
+  // The paper-name callback handed to the host: context is the wrapper.
+  static int MediaNameCallback(int ordinal, int16_t paperId, const RWWString& name, void* wrapper);
 
   GComboBox& GetComboBox() { return combo_; }
 

@@ -22,7 +22,6 @@
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GCustomPaperAccessor.h"
 #include "ui/pages/GOutputBinAccessor.h"
-#include "ui/pages/GQuickSetWrapper.h"
 #include "ui/pages/GWatermarkSelectAccessor.h"
 #include "ui/pages/GPaperSizeAccessor.h"
 #include "ui/pages/GQuickSetStore.h"

@@ -29,6 +29,7 @@
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GPropertyPage.h"
 #include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
 #include "ui/pages/GAboutLinkWrapper.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/GUIServices.h"
+#include "driver/GUpwardServices.h"
 #include "model/GFeatureIds.h"
 #include "support/shared/DriverObjectTestSupport.h"
 #include "support/shared/ScopedUpwardServices.h"

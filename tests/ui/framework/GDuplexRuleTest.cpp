@@ -21,6 +21,7 @@
 #include "support/shared/DriverInstanceTestSupport.h"
 #include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 
 namespace uisession {
 namespace {

@@ -16,6 +16,7 @@
 #include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 #include "ui/framework/GSettingsView.h"
 
 namespace uisession {

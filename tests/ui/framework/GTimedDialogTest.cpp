@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/GUIServices.h"
+#include "driver/GUpwardServices.h"
 #include "support/shared/ScopedUpwardServices.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/UIResources.h"

@@ -11,6 +11,7 @@
 #include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 #include "w32test/Testing.h"
 
 namespace uisession {

@@ -7,6 +7,7 @@
 
 #include "driver/GDriverExtension.h"
 #include "driver/GUIServices.h"
+#include "driver/GUpwardServices.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GStringAttribute.h"

@@ -1,4 +1,4 @@
-#include "ui/framework/GRuleCatalogue.h"
+#include "ui/framework/GRuleRegistry.h"
 
 #include <set>
 
