@@ -31,7 +31,10 @@ struct SettingsFinding {
   // "damaged" (a damaged DEVMODE was stored for the printer), "private"
   // (the driver's own settings were changed in an application's DEVMODE),
   // "forms" (forms were assigned to trays), "device" (the device sheet
-  // changed the printer while the application ran).
+  // changed the printer while the application ran), "library" (a
+  // configuration library set the printer up), "relibrary" (the library
+  // changed after the set-up), "handed" (a DEVMODE was handed to the
+  // second printer), "upgrade" (the driver was upgraded).
   std::set<std::string> after;
   int codec = 0;             // the DEVMODE codec of the printer's data file
   std::string offered;       // what the capabilities offered, for a choice ("DC_BINS: 6 1 3")

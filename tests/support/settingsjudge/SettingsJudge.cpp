@@ -136,12 +136,6 @@ void Ask(std::vector<PublicChoice>* asked, const PublicChoice& choice) {
 }
 
 
-std::string Upper(const std::u16string& text) {
-  std::string narrow = ToUtf8(text);
-  for (char& c : narrow) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return narrow;
-}
-
 // The paper source a job names for a tray the Paper page shows (the
 // family's paper-source codes, the same in the three languages); -1 for a
 // name the table does not hold, 7 for the automatic choice (which PCL 5e
@@ -228,6 +222,7 @@ SettingsVerdict SettingsJudge::Judge(const SettingsSequence& sequence) {
     verdict.resolved = resolved.Text();
     return verdict;
   }
+  if (!sequence.library.empty()) after_.insert("library");
   CheckHandedOut();
   if (!stop_ && !sequence.other.empty()) ConfigureOther(resolved.otherConfig);
   library_ = sequence.library;
@@ -291,6 +286,7 @@ void SettingsJudge::Relibrary(SettingsStep& step) {
     return;
   }
   library_ = library;
+  after_.insert("library");
   after_.insert("relibrary");
   checked_.clear();
   if (!world_.SetUpAgain()) {
@@ -1387,7 +1383,7 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
   for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
     if (kind == nullptr || kind->meets == Meets::kNowhere || !LibraryAsks(library, *kind)) continue;
-    const LibraryOption* option = FindLibraryOption(*kind, f.option);
+    const LibraryOption* option = AsTaken(*kind, FindLibraryOption(*kind, f.option));
     // An option text the handler does not list (in other letter case too).
     std::string expected = option != nullptr ? option->shown : kind->unknownShown;
     const std::string said = f.path + "=" + f.option;
@@ -1446,6 +1442,14 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
   Print({language});
 }
 
+const LibraryOption* SettingsJudge::AsTaken(const LibraryFeatureKind& kind, const LibraryOption* option) const {
+  // The printer's own second bin ("Left") is not offered beside an output
+  // accessory's bins: the top bin takes its place.
+  if (option != nullptr && kind.path == "printing/OutputBin" && option->value == 2 && outputAccessory_)
+    return FindLibraryOption(kind, "Top");
+  return option;
+}
+
 std::u16string SettingsJudge::LibraryControlShows(const std::string& name, const SettingsBytes& printer) {
   const SettingsControl* sc = FindSettingsControl(name);
   if (sc == nullptr) return u"";
@@ -1470,12 +1474,21 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
     Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
     return;
   }
+  // The output bins the printer offers: its own two while no output
+  // accessory is installed, the accessory's in their place when one is.
+  // (A text of the library no accessory has leaves the Configure page's
+  // list with no accessory chosen.)
+  outputAccessory_ = true;
+  if (std::any_of(library.begin(), library.end(), [](const LibraryFeature& f) { return f.path == "printing/OutputBin"; })) {
+    const std::u16string accessory = Trimmed(LibraryControlShows("configure.output-accessory", world_.PrinterDevMode()));
+    outputAccessory_ = !accessory.empty() && accessory != u"(None)";
+  }
   // The features that count: those of the table, a sub-feature only when
   // its parent asks for it.
   std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;
   for (const LibraryFeature& f : library) {
     const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
-    const LibraryOption* option = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr;
+    const LibraryOption* option = kind != nullptr ? AsTaken(*kind, FindLibraryOption(*kind, f.option)) : nullptr;
     if (option == nullptr) continue;
     if (kind->sub) {
       const std::string parent = kind->path.substr(0, kind->path.rfind('/'));

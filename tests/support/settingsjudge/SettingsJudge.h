@@ -24,6 +24,7 @@
 
 #include "support/settingsjudge/SettingsChecks.h"
 #include "support/settingsjudge/SettingsJobReading.h"
+#include "support/settingsjudge/SettingsLibraryFeatures.h"
 #include "support/settingsjudge/SettingsSequence.h"
 #include "support/settingsjudge/SettingsWorld.h"
 
@@ -124,6 +125,10 @@ class SettingsJudge {
   // What the control of the sheets named name shows, on the sheet opened on
   // the printer's DEVMODE.
   std::u16string LibraryControlShows(const std::string& name, const SettingsBytes& printer);
+  // The option the printer takes for the library's option: the option
+  // itself, or what takes its place on this printer (the top bin for the
+  // printer's own second bin beside an output accessory's bins).
+  const LibraryOption* AsTaken(const LibraryFeatureKind& kind, const LibraryOption* option) const;
   void CheckHandedOut();
   void Add(SettingsFinding finding);
   // The application's DEVMODE, the printer's when it has none yet.
@@ -131,6 +136,7 @@ class SettingsJudge {
 
   SettingsWorld world_;
   std::vector<LibraryFeature> library_;  // the library's features as they are now
+  bool outputAccessory_ = true;          // the printer has an output accessory installed
   SettingsBytes current_;
   std::set<SettingsBytes> checked_;
   std::set<std::string> after_;  // what came before (SettingsFinding::after)

@@ -4,7 +4,7 @@ namespace qvtest {
 
 namespace {
 
-[[maybe_unused]] bool Ends(const std::string& text, const std::string& end) {
+bool Ends(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -13,21 +13,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
   // A fault the judge finds is marked here, with its cause as far as it is
   // known, until its mend is in.
   return {
-      // The judge's reading, not the driver's: the library's output bin
-      // "Left" (2) is the printer's own second bin, which the Destination
-      // page lists only while no output accessory is installed. With the
-      // sample's mailbox installed it is not offered, and the page, every
-      // DEVMODE, the job and the write-back give the top bin (1) alike; the
-      // judge's table of library features still expects "Left" shown and
-      // kept whatever the accessory.
-      {"library-bin-not-shown", "the judge expects the library's Left bin where the installed accessory's bins replace it",
-       [](const SettingsFinding& f) {
-         if (f.kind == "config-unseen") return f.subject == "printing/OutputBin" && Has(f.detail, "\"Top Bin (Face-Down)\"");
-         if (f.kind == "config-ignored") return f.subject == "printing/OutputBin" && Has(f.detail, "is 1, not 2");
-         if (f.kind == "config-not-exported")
-           return f.subject == "printing/OutputBin" && Has(f.detail, "=Left") && Has(f.detail, "printing/OutputBin=Top");
-         return false;
-       }},
       // A booklet in the settings while two-sided printing is off (chosen
       // in the driver's own settings of an application's DEVMODE, or by the
       // configuration library, which sets no duplex with it): the Finishing
@@ -47,6 +32,26 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
                 Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
+       }},
+      // The compact codec, and a watermark (any, "None" too) the library
+      // chose at the set-up: the printer's stored DEVMODE is no fixed
+      // point, its settings come back shorter from both exports.
+      {"library-watermark-compact-not-fixed", "the printer's DEVMODE after a library watermark does not convert to itself",
+       [](const SettingsFinding& f) {
+         return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
+                Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
+       }},
+      // The library's output bin "Left" beside an accessory text no
+      // accessory has (another text, or a model name in other letter
+      // case): the Configure page shows no accessory chosen, the settings
+      // keep the printer's own second bin and the job prints it
+      // (OUTBIN=LOWER), and the Destination page shows the top bin.
+      {"unlisted-accessory-left-bin-not-shown", "the library's Left bin beside an unknown accessory is printed but not shown",
+       [](const SettingsFinding& f) {
+         if (f.kind == "config-unseen")
+           return f.subject == "printing/OutputBin" && Has(f.detail, "=Left: the sheet shows \"Top Bin (Face-Down)\"");
+         return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
+                Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
        }},
   };
 }
