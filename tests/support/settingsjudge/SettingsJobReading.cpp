@@ -6,6 +6,7 @@
 #include <cstring>
 #include <regex>
 
+#include "support/shared/JobRequests.h"
 #include "support/shared/PostScriptInterpreter.h"
 
 namespace qvtest {
@@ -62,83 +63,39 @@ std::string Pcl5ePaper(long code) {
   }
 }
 
-// PCL 5e: escapes read with their data, GL/2 passed over (its labels are
-// text), a form feed ends a side. The page set-up escapes hold until
-// changed.
+// PCL 5e: the page set-up commands the walk reports (each holds until
+// changed), GL/2 labels and soft fonts as text; a form feed ends a side.
 void ReadPcl5e(const std::string& s, size_t at, SettingsJob& r, int duplex) {
   SettingsJobSide side;
   side.duplex = duplex;
-  const size_t n = s.size();
-  while (at < n) {
-    const auto c = static_cast<uint8_t>(s[at]);
-    if (c == 0x0C) {
-      r.sides.push_back(side);
-      side.text = false;
-      ++at;
-      continue;
+  Pcl5eEvents events;
+  events.formFeed = [&] {
+    r.sides.push_back(side);
+    side.text = false;
+  };
+  events.text = [&](uint8_t c) {
+    if (c > 0x20 && c != 0x7F) side.text = true;
+  };
+  events.gl2 = [&](std::string_view gl2) {
+    if (gl2.find("LB") != std::string_view::npos) side.text = true;
+  };
+  events.command = [&](const Pcl5eCommand& c) {
+    if (c.group == '&' && c.parameterized == 'l') {
+      if (c.upper == 'X') side.copies = static_cast<int>(c.value);
+      if (c.upper == 'S') side.duplex = c.value == 1 ? 2 : c.value == 2 ? 1 : 0;
+      if (c.upper == 'O') side.orientation = static_cast<int>(c.value);
+      if (c.upper == 'A') side.paper = Pcl5ePaper(c.value);
+      if (c.upper == 'H') side.source = static_cast<int>(c.value);
+      if (c.upper == 'M') side.mediaType = "PCL" + std::to_string(c.value);
     }
-    if (c != 0x1B) {
-      if (c > 0x20 && c != 0x7F) side.text = true;
-      ++at;
-      continue;
-    }
-    if (s.compare(at, kUel.size(), kUel) == 0) break;
-    if (at + 1 >= n) break;
-    const char group = s[at + 1];
-    if (group == '%') {
-      size_t i = at + 2;
-      if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-      while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
-      if (i >= n) break;
-      const char letter = s[i];
-      at = i + 1;
-      if (letter == 'B') {
-        const size_t next = s.find('\x1b', at);
-        const std::string gl2 = s.substr(at, next == std::string::npos ? std::string::npos : next - at);
-        if (gl2.find("LB") != std::string::npos) side.text = true;
-        at = next == std::string::npos ? n : next;
-      }
-      continue;
-    }
-    if (group < '!' || group > '/') {
-      at += 2;
-      continue;
-    }
-    size_t i = at + 2;
-    char parameterized = 0;
-    if (i < n && s[i] >= 'a' && s[i] <= 'z') parameterized = s[i++];
-    for (;;) {
-      const size_t start = i;
-      if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-      while (i < n && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
-      const long value = std::strtol(s.substr(start, i - start).c_str(), nullptr, 10);
-      if (i >= n) {
-        at = n;
-        break;
-      }
-      const char term = s[i++];
-      const char upper = static_cast<char>(term >= 'a' && term <= 'z' ? term - 32 : term);
-      if (group == '&' && parameterized == 'l') {
-        if (upper == 'X') side.copies = static_cast<int>(value);
-        if (upper == 'S') side.duplex = value == 1 ? 2 : value == 2 ? 1 : 0;
-        if (upper == 'O') side.orientation = static_cast<int>(value);
-        if (upper == 'A') side.paper = Pcl5ePaper(value);
-        if (upper == 'H') side.source = static_cast<int>(value);
-        if (upper == 'M') side.mediaType = "PCL" + std::to_string(value);
-      }
-      if (group == '&' && parameterized == 'u' && upper == 'D') r.resolution = static_cast<int>(value);
-      if (group == '&' && parameterized == 'n' && upper == 'W' && value > 0 && i + static_cast<size_t>(value) <= n &&
-          s[i] == 'd')
-        side.mediaType = s.substr(i + 1, static_cast<size_t>(value) - 1);
-      if (group == ')' && parameterized == 's' && term == 'W') side.text = true;  // a soft font for text
-      const bool data = (upper == 'W' && term == 'W') || (group == '&' && parameterized == 'p' && upper == 'X') ||
-                        (group == '&' && parameterized == 'n' && upper == 'W');
-      if (data) i += static_cast<size_t>(std::max(0L, value));
-      if (group == '&' && parameterized == 'p' && upper == 'X') side.text = true;  // transparent print data
-      if (term < 'a' || term > 'z' || data) break;
-    }
-    at = i;
-  }
+    if (c.group == '&' && c.parameterized == 'u' && c.upper == 'D') r.resolution = static_cast<int>(c.value);
+    if (c.group == '&' && c.parameterized == 'n' && c.upper == 'W' && c.value > 0 &&
+        c.data.size() == static_cast<size_t>(c.value) && c.data[0] == 'd')
+      side.mediaType = std::string(c.data.substr(1));
+    if (c.group == ')' && c.parameterized == 's' && c.term == 'W') side.text = true;  // a soft font for text
+    if (c.group == '&' && c.parameterized == 'p' && c.upper == 'X') side.text = true;  // transparent print data
+  };
+  WalkPcl5e(s, at, events);
 }
 
 // The PCL XL media size enumeration.
@@ -148,110 +105,41 @@ std::string XlMediaSize(uint32_t v) {
   return v < sizeof kNames / sizeof kNames[0] ? kNames[v] : "XL" + std::to_string(v);
 }
 
-// PCL XL: the binary stream, little end first, token by token; each
-// operator takes the attributes before it.
+// PCL XL: the session's resolution, each page's set-up at BeginPage, its
+// copies at EndPage, text drawn or a font downloaded as text.
 void ReadPclXl(const std::string& s, size_t at, SettingsJob& r, int duplex) {
-  const size_t header = s.find('\n', at);
-  if (header == std::string::npos) return;
-  at = header + 1;
-  const size_t n = s.size();
-  auto u = [&](size_t i, int bytes) {
-    uint32_t v = 0;
-    for (int b = bytes - 1; b >= 0; --b) v = v << 8 | static_cast<uint8_t>(i + b < n ? s[i + b] : 0);
-    return v;
-  };
-  struct Value {
-    double number = 0, second = 0;
-    std::string bytes;  // a ubyte array
-    bool array = false;
-  } last;
-  std::map<int, Value> attributes;
   SettingsJobSide side;
   side.duplex = duplex;
-  static const int scalar[6] = {1, 2, 4, 2, 4, 4};
-  while (at < n) {
-    const auto t = static_cast<uint8_t>(s[at]);
-    if (t == 0x1B) break;  // the closing language switch
-    if (t == 0x00 || (t >= 0x09 && t <= 0x0D) || t == 0x20) {
-      ++at;
-      continue;
+  WalkPclXl(s, at, [&](uint8_t t, const std::map<int, PclXlValue>& attributes) {
+    auto has = [&](int id) { return attributes.count(id) != 0; };
+    auto get = [&](int id) -> const PclXlValue& { return attributes.at(id); };
+    if (t == 0x41 && has(0x89)) r.resolution = static_cast<int>(get(0x89).number);  // BeginSession
+    if (t == 0x43) {  // BeginPage
+      side = SettingsJobSide();
+      side.duplex = duplex;
+      if (has(0x28)) side.orientation = static_cast<int>(get(0x28).number);
+      if (has(0x25))
+        side.paper = get(0x25).array ? Upper(get(0x25).bytes) : XlMediaSize(static_cast<uint32_t>(get(0x25).number));
+      if (has(0x26)) side.source = static_cast<int>(get(0x26).number);
+      if (has(0x27)) side.mediaType = get(0x27).bytes;
+      if (has(0x34)) side.duplex = 0;
+      if (has(0x35)) side.duplex = get(0x35).number == 0 ? 1 : 2;
+      if (has(0x2F)) {
+        // CustomMediaSize in the units of CustomMediaSizeUnits (0 inches,
+        // 1 millimetres, 2 tenths of millimetres).
+        const int units = has(0x30) ? static_cast<int>(get(0x30).number) : 0;
+        const double scale = units == 0 ? 72.0 : units == 1 ? 72.0 / 25.4 : 72.0 / 254.0;
+        side.widthPoints = static_cast<int>(get(0x2F).number * scale + 0.5);
+        side.heightPoints = static_cast<int>(get(0x2F).second * scale + 0.5);
+        side.paper.clear();
+      }
+    } else if (t == 0x44) {  // EndPage
+      if (has(0x31)) side.copies = static_cast<int>(get(0x31).number);
+      r.sides.push_back(side);
+    } else if (t == 0xA8 || t == 0xA9 || t == 0x4F) {  // Text, TextPath, BeginFontHeader
+      side.text = true;
     }
-    if (t >= 0xC0 && t <= 0xC5) {
-      last = Value();
-      last.number = u(at + 1, scalar[t - 0xC0]);
-      if (t == 0xC5) {
-        float f;
-        const uint32_t bits = u(at + 1, 4);
-        std::memcpy(&f, &bits, 4);
-        last.number = f;
-      }
-      at += 1 + scalar[t - 0xC0];
-    } else if (t >= 0xC8 && t <= 0xCD) {
-      const auto lt = static_cast<uint8_t>(at + 1 < n ? s[at + 1] : 0);
-      const int lb = lt == 0xC0 ? 1 : lt == 0xC1 ? 2 : 4;
-      const uint32_t count = u(at + 2, lb);
-      last = Value();
-      last.array = true;
-      const size_t from = at + 2 + static_cast<size_t>(lb);
-      if (t == 0xC8 && from < n) last.bytes = s.substr(from, std::min<size_t>(count, n - from));
-      at = from + static_cast<size_t>(count) * scalar[t - 0xC8];
-    } else if (t >= 0xD0 && t <= 0xD5) {
-      last = Value();
-      last.number = u(at + 1, scalar[t - 0xD0]);
-      last.second = u(at + 1 + scalar[t - 0xD0], scalar[t - 0xD0]);
-      if (t == 0xD5) {
-        float x, y;
-        const uint32_t bx = u(at + 1, 4), by = u(at + 5, 4);
-        std::memcpy(&x, &bx, 4);
-        std::memcpy(&y, &by, 4);
-        last.number = x;
-        last.second = y;
-      }
-      at += 1 + 2 * scalar[t - 0xD0];
-    } else if (t >= 0xE0 && t <= 0xE5) {
-      at += 1 + 4 * scalar[t - 0xE0];
-    } else if (t == 0xF8) {
-      attributes[static_cast<uint8_t>(at + 1 < n ? s[at + 1] : 0)] = last;
-      at += 2;
-    } else if (t == 0xF9) {
-      attributes[static_cast<int>(u(at + 1, 2))] = last;
-      at += 3;
-    } else if (t == 0xFA) {
-      at += 5 + u(at + 1, 4);
-    } else if (t == 0xFB) {
-      at += 2 + u(at + 1, 1);
-    } else {
-      auto has = [&](int id) { return attributes.count(id) != 0; };
-      if (t == 0x41 && has(0x89)) r.resolution = static_cast<int>(attributes[0x89].number);  // BeginSession
-      if (t == 0x43) {  // BeginPage
-        side = SettingsJobSide();
-        side.duplex = duplex;
-        if (has(0x28)) side.orientation = static_cast<int>(attributes[0x28].number);
-        if (has(0x25))
-          side.paper = attributes[0x25].array ? Upper(attributes[0x25].bytes) : XlMediaSize(static_cast<uint32_t>(attributes[0x25].number));
-        if (has(0x26)) side.source = static_cast<int>(attributes[0x26].number);
-        if (has(0x27)) side.mediaType = attributes[0x27].bytes;
-        if (has(0x34)) side.duplex = 0;
-        if (has(0x35)) side.duplex = attributes[0x35].number == 0 ? 1 : 2;
-        if (has(0x2F)) {
-          // CustomMediaSize in the units of CustomMediaSizeUnits (0 inches,
-          // 1 millimetres, 2 tenths of millimetres).
-          const int units = has(0x30) ? static_cast<int>(attributes[0x30].number) : 0;
-          const double scale = units == 0 ? 72.0 : units == 1 ? 72.0 / 25.4 : 72.0 / 254.0;
-          side.widthPoints = static_cast<int>(attributes[0x2F].number * scale + 0.5);
-          side.heightPoints = static_cast<int>(attributes[0x2F].second * scale + 0.5);
-          side.paper.clear();
-        }
-      } else if (t == 0x44) {  // EndPage
-        if (has(0x31)) side.copies = static_cast<int>(attributes[0x31].number);
-        r.sides.push_back(side);
-      } else if (t == 0xA8 || t == 0xA9 || t == 0x4F) {  // Text, TextPath, BeginFontHeader
-        side.text = true;
-      }
-      attributes.clear();
-      ++at;
-    }
-  }
+  });
 }
 
 // PostScript: the page device each page's section leaves, and whether the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <set>
 
@@ -39,135 +40,38 @@ bool LeadByte(int method, uint8_t c) {
   }
 }
 
-// PCL 5e: escapes with their data skipped, GL/2 passed over, two-byte
-// characters read whole, a form feed ends a side.
+// PCL 5e: what the job asks for each side, from the commands the walk
+// reports; a form feed ends a side.
 void ReadPcl5e(const std::string& s, size_t at, JobRequests& r, int duplex) {
-  int copies = 1, method = 0;
-  const size_t n = s.size();
-  while (at < n) {
-    const auto c = static_cast<uint8_t>(s[at]);
-    if (c == 0x0C) {
-      r.sides.push_back({duplex, copies});
-      ++at;
-      continue;
+  int copies = 1;
+  Pcl5eEvents events;
+  events.formFeed = [&] { r.sides.push_back({duplex, copies}); };
+  events.command = [&](const Pcl5eCommand& c) {
+    if (c.group == '&' && c.parameterized == 'l') {
+      if (c.upper == 'X') copies = static_cast<int>(c.value);
+      if (c.upper == 'S') duplex = c.value == 1 ? 2 : c.value == 2 ? 1 : 0;
     }
-    if (c != 0x1B) {
-      at += LeadByte(method, c) ? 2 : 1;
-      continue;
-    }
-    if (s.compare(at, kUel.size(), kUel) == 0) return;
-    if (at + 1 >= n) return;
-    const char group = s[at + 1];
-    if (group == '%') {
-      // ESC % [-]n A|B: GL/2 is entered with B and left at the next escape.
-      size_t i = at + 2;
-      if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-      while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
-      if (i >= n) return;
-      const char letter = s[i];
-      at = i + 1;
-      if (letter == 'B') {
-        const size_t next = s.find('\x1b', at);
-        at = next == std::string::npos ? n : next;
-      }
-      continue;
-    }
-    if (group < '!' || group > '/') {
-      if (group == 'E') method = 0;  // a reset
-      at += 2;  // a two-character escape
-      continue;
-    }
-    size_t i = at + 2;
-    char parameterized = 0;
-    if (i < n && s[i] >= 'a' && s[i] <= 'z') parameterized = s[i++];
-    for (;;) {
-      size_t start = i;
-      if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-      while (i < n && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
-      const long value = std::strtol(s.substr(start, i - start).c_str(), nullptr, 10);
-      if (i >= n) return;
-      const char term = s[i++];
-      const char upper = static_cast<char>(term >= 'a' && term <= 'z' ? term - 32 : term);
-      if (group == '&' && parameterized == 'l') {
-        if (upper == 'X') copies = static_cast<int>(value);
-        if (upper == 'S') duplex = value == 1 ? 2 : value == 2 ? 1 : 0;
-      }
-      if (group == '&' && parameterized == 't' && upper == 'P') method = static_cast<int>(value);
-      if (group == ')' && parameterized == 's' && term == 'W') ++r.fonts;
-      const bool data = (upper == 'W' && term == 'W') || (group == '&' && parameterized == 'p' && upper == 'X');
-      if (data) i += static_cast<size_t>(std::max(0L, value));
-      if (term < 'a' || term > 'z' || data) break;
-    }
-    at = i;
-  }
+    if (c.group == ')' && c.parameterized == 's' && c.term == 'W') ++r.fonts;
+  };
+  WalkPcl5e(s, at, events);
 }
 
-// PCL XL: the binary stream, little end first, token by token.
+// PCL XL: each page's duplex at BeginPage (held until a page changes it)
+// and its copies at EndPage; the fonts the job downloads.
 void ReadPclXl(const std::string& s, size_t at, JobRequests& r, int duplex) {
-  const size_t header = s.find('\n', at);
-  if (header == std::string::npos) return;
-  at = header + 1;
-  const size_t n = s.size();
-  auto u = [&](size_t i, int bytes) {
-    uint32_t v = 0;
-    for (int b = bytes - 1; b >= 0; --b) v = v << 8 | static_cast<uint8_t>(i + b < n ? s[i + b] : 0);
-    return v;
-  };
-  uint32_t lastValue = 0;
   int pageCopies = 1;
-  bool pageDuplexSeen = false;
-  int pageDuplex = duplex;
-  std::vector<std::pair<int, uint32_t>> attributes;
-  while (at < n) {
-    const auto t = static_cast<uint8_t>(s[at]);
-    if (t == 0x1B) return;  // the closing language switch
-    if (t == 0x00 || (t >= 0x09 && t <= 0x0D) || t == 0x20) {
-      ++at;
-      continue;
+  WalkPclXl(s, at, [&](uint8_t op, const std::map<int, PclXlValue>& attributes) {
+    auto value = [&](int id) { return static_cast<int>(attributes.at(id).number); };
+    if (op == 0x4F) ++r.fonts;  // BeginFontHeader
+    if (op == 0x43) {  // BeginPage
+      if (attributes.count(0x34) != 0) duplex = 0;
+      if (attributes.count(0x35) != 0) duplex = value(0x35) == 0 ? 1 : 2;
+      pageCopies = 1;
+    } else if (op == 0x44) {  // EndPage
+      if (attributes.count(0x31) != 0) pageCopies = value(0x31);
+      r.sides.push_back({duplex, pageCopies});
     }
-    static const int scalar[6] = {1, 2, 4, 2, 4, 4};
-    if (t >= 0xC0 && t <= 0xC5) {
-      lastValue = u(at + 1, scalar[t - 0xC0]);
-      at += 1 + scalar[t - 0xC0];
-    } else if (t >= 0xC8 && t <= 0xCD) {
-      const auto lt = static_cast<uint8_t>(at + 1 < n ? s[at + 1] : 0);
-      const int lb = lt == 0xC0 ? 1 : lt == 0xC1 ? 2 : 4;
-      const uint32_t count = u(at + 2, lb);
-      at += 2 + lb + static_cast<size_t>(count) * scalar[t - 0xC8];
-    } else if (t >= 0xD0 && t <= 0xD5) {
-      at += 1 + 2 * scalar[t - 0xD0];
-    } else if (t >= 0xE0 && t <= 0xE5) {
-      at += 1 + 4 * scalar[t - 0xE0];
-    } else if (t == 0xF8) {
-      attributes.push_back({static_cast<uint8_t>(at + 1 < n ? s[at + 1] : 0), lastValue});
-      at += 2;
-    } else if (t == 0xF9) {
-      attributes.push_back({static_cast<int>(u(at + 1, 2)), lastValue});
-      at += 3;
-    } else if (t == 0xFA) {
-      at += 5 + u(at + 1, 4);
-    } else if (t == 0xFB) {
-      at += 2 + u(at + 1, 1);
-    } else {
-      // An operator takes the attributes before it.
-      if (t == 0x4F) ++r.fonts;  // BeginFontHeader
-      if (t == 0x43) {  // BeginPage
-        pageDuplexSeen = false;
-        for (const auto& [id, value] : attributes) {
-          if (id == 0x34) pageDuplex = 0, pageDuplexSeen = true;
-          if (id == 0x35) pageDuplex = value == 0 ? 1 : 2, pageDuplexSeen = true;
-        }
-        (void)pageDuplexSeen;
-        pageCopies = 1;
-      } else if (t == 0x44) {  // EndPage
-        for (const auto& [id, value] : attributes)
-          if (id == 0x31) pageCopies = static_cast<int>(value);
-        r.sides.push_back({pageDuplex, pageCopies});
-      }
-      attributes.clear();
-      ++at;
-    }
-  }
+  });
 }
 
 // PostScript: the page device's Duplex, Tumble and NumCopies as each page's
@@ -209,6 +113,136 @@ void ReadPostScript(const std::string& job, size_t start, JobRequests& r, int du
 }
 
 }  // namespace
+
+void WalkPcl5e(const std::string& s, size_t at, const Pcl5eEvents& events) {
+  int method = 0;
+  const size_t n = s.size();
+  while (at < n) {
+    const auto c = static_cast<uint8_t>(s[at]);
+    if (c == 0x0C) {
+      if (events.formFeed) events.formFeed();
+      ++at;
+      continue;
+    }
+    if (c != 0x1B) {
+      if (events.text) events.text(c);
+      at += LeadByte(method, c) ? 2 : 1;
+      continue;
+    }
+    if (s.compare(at, kUel.size(), kUel) == 0) return;
+    if (at + 1 >= n) return;
+    const char group = s[at + 1];
+    if (group == '%') {
+      // ESC % [-]n A|B: GL/2 is entered with B and left at the next escape.
+      size_t i = at + 2;
+      if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+      while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+      if (i >= n) return;
+      const char letter = s[i];
+      at = i + 1;
+      if (letter == 'B') {
+        const size_t next = std::min(s.find('\x1b', at), n);
+        if (events.gl2) events.gl2(std::string_view(s).substr(at, next - at));
+        at = next;
+      }
+      continue;
+    }
+    if (group < '!' || group > '/') {
+      if (group == 'E') method = 0;  // a reset
+      at += 2;  // a two-character escape
+      continue;
+    }
+    size_t i = at + 2;
+    Pcl5eCommand command;
+    command.group = group;
+    if (i < n && s[i] >= 'a' && s[i] <= 'z') command.parameterized = s[i++];
+    for (;;) {
+      const size_t start = i;
+      if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+      while (i < n && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
+      command.value = std::strtol(s.substr(start, i - start).c_str(), nullptr, 10);
+      if (i >= n) return;
+      command.term = s[i++];
+      command.upper = static_cast<char>(command.term >= 'a' && command.term <= 'z' ? command.term - 32 : command.term);
+      if (group == '&' && command.parameterized == 't' && command.upper == 'P') method = static_cast<int>(command.value);
+      const bool data = (command.upper == 'W' && command.term == 'W') ||
+                        (group == '&' && command.parameterized == 'p' && command.upper == 'X') ||
+                        (group == '&' && command.parameterized == 'n' && command.upper == 'W');
+      const size_t length = data ? static_cast<size_t>(std::max(0L, command.value)) : 0;
+      command.data = std::string_view(s).substr(i, std::min(length, n - i));
+      if (events.command) events.command(command);
+      i += length;
+      if (command.term < 'a' || command.term > 'z' || data) break;
+    }
+    at = i;
+  }
+}
+
+void WalkPclXl(const std::string& s, size_t at,
+               const std::function<void(uint8_t op, const std::map<int, PclXlValue>& attributes)>& op) {
+  const size_t header = s.find('\n', at);
+  if (header == std::string::npos) return;
+  at = header + 1;
+  const size_t n = s.size();
+  auto u = [&](size_t i, int bytes) {
+    uint32_t v = 0;
+    for (int b = bytes - 1; b >= 0; --b) v = v << 8 | static_cast<uint8_t>(i + b < n ? s[i + b] : 0);
+    return v;
+  };
+  auto real = [&](size_t i) {
+    float f;
+    const uint32_t bits = u(i, 4);
+    std::memcpy(&f, &bits, 4);
+    return static_cast<double>(f);
+  };
+  PclXlValue last;
+  std::map<int, PclXlValue> attributes;
+  static const int scalar[6] = {1, 2, 4, 2, 4, 4};
+  while (at < n) {
+    const auto t = static_cast<uint8_t>(s[at]);
+    if (t == 0x1B) return;  // the closing language switch
+    if (t == 0x00 || (t >= 0x09 && t <= 0x0D) || t == 0x20) {
+      ++at;
+      continue;
+    }
+    if (t >= 0xC0 && t <= 0xC5) {
+      last = PclXlValue();
+      last.number = t == 0xC5 ? real(at + 1) : u(at + 1, scalar[t - 0xC0]);
+      at += 1 + scalar[t - 0xC0];
+    } else if (t >= 0xC8 && t <= 0xCD) {
+      const auto lt = static_cast<uint8_t>(at + 1 < n ? s[at + 1] : 0);
+      const int lb = lt == 0xC0 ? 1 : lt == 0xC1 ? 2 : 4;
+      const uint32_t count = u(at + 2, lb);
+      last = PclXlValue();
+      last.array = true;
+      const size_t from = at + 2 + static_cast<size_t>(lb);
+      if (t == 0xC8 && from < n) last.bytes = s.substr(from, std::min<size_t>(count, n - from));
+      at = from + static_cast<size_t>(count) * scalar[t - 0xC8];
+    } else if (t >= 0xD0 && t <= 0xD5) {
+      const int size = scalar[t - 0xD0];
+      last = PclXlValue();
+      last.number = t == 0xD5 ? real(at + 1) : u(at + 1, size);
+      last.second = t == 0xD5 ? real(at + 5) : u(at + 1 + size, size);
+      at += 1 + 2 * size;
+    } else if (t >= 0xE0 && t <= 0xE5) {
+      at += 1 + 4 * scalar[t - 0xE0];
+    } else if (t == 0xF8) {
+      attributes[static_cast<uint8_t>(at + 1 < n ? s[at + 1] : 0)] = last;
+      at += 2;
+    } else if (t == 0xF9) {
+      attributes[static_cast<int>(u(at + 1, 2))] = last;
+      at += 3;
+    } else if (t == 0xFA) {
+      at += 5 + u(at + 1, 4);
+    } else if (t == 0xFB) {
+      at += 2 + u(at + 1, 1);
+    } else {
+      op(t, attributes);
+      attributes.clear();
+      ++at;
+    }
+  }
+}
 
 JobRequests JobRequests::Read(const std::string& language, const std::string& job) {
   JobRequests r;
