@@ -24,6 +24,9 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentIterator.h"
+#include "driver/osfactry.h"
+#include "resources/StringIds.h"
+#include "win32/Module.h"
 
 namespace {
 
@@ -857,7 +860,8 @@ struct GNT40DevMode::FieldRows {
     // does not offer is refused for what it is.
     if ((p.fields & DM_PAPERSIZE) != 0) return false;
     auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
-    const int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
+    if (spoolerPaper == 0 && index == kCustomPaperId) spoolerPaper = DMPAPER_USER;
     return spoolerPaper != 0 && !SpoolerPaperSupported(p, spoolerPaper) && p.Reject(DM_FORMNAME);
   }
 
@@ -1285,7 +1289,9 @@ void GNT40DevMode::ResetPublicFields() {
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
   MendUninstalledChoices();
-  MendTypesUnderForms();
+  // A paper the forms leave no tray for changes the public paper fields:
+  // they are written from the settings again.
+  if (MendUnderForms()) SettlePublicFields(nullptr);
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1407,23 +1413,36 @@ void GNT40DevMode::MendUninstalledChoices() {
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
 }
 
-// While forms are assigned to trays the printer picks the tray by the
-// paper and its type, and the Paper page lists only the types a tray holds
-// with the printed paper: one that no tray holds is shown as "Auto Select"
-// (the form-to-tray rule clears it on the sheet). Validation clears it the
-// same way, so that the job and DevQueryPrintEx see the type the sheet
-// shows, not one a DEVMODE kept from before the forms were assigned.
-void GNT40DevMode::MendTypesUnderForms() {
-  if (!FormsAssigned()) return;
+// While forms are assigned to trays the printer picks the tray by the paper
+// and its type, and the sheets' form-to-tray rule holds the settings to
+// what the trays hold: a printed paper no tray holds ("Print Document On"
+// another paper, or the document's own) gives way to the first paper
+// assigned, with the fit turned off; a document paper no tray holds under a
+// printed one that is held, the same; and a paper type no tray holds with
+// the printed paper is shown as "Auto Select". A DEVMODE reaches the job
+// without a sheet (the print side has no sheet rules): validation holds it
+// the same way, so that the job, DevQueryPrintEx and the sheets take one
+// paper and type. True when the paper changed.
+bool GNT40DevMode::MendUnderForms() {
+  if (!FormsAssigned()) return false;
   GDriverInstance* instance = GetInstance();
   GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
   if (forms == nullptr)
     forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
   GAttributeComposite* settings = GetSettings();
-  if (forms == nullptr || settings == nullptr) return;
-  const int32_t paper = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0
-                            ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
+  if (forms == nullptr || settings == nullptr) return false;
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const int32_t paper = fit ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
                             : SV::GetOr(settings, GFeatureIds::kPaperSize, 0);
+  const int16_t document = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0));
+  bool paperChanged = false;
+  if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 || forms->IsPaperSizeAssigned(document) == 0) {
+    const int16_t first = forms->GetFirstAssignedPaperSize();
+    if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 && fit)
+      SV::Set(settings, GFeatureIds::kFitToOtherSizeChoice, 0);
+    if (first != GFormToTrayDatabase::kNoPaperSize && first != document) SV::Set(settings, GFeatureIds::kPaperSize, first);
+    paperChanged = true;
+  }
   auto keepAssigned = [&](int32_t feature) {
     RWCString name;
     if (!SV::GetText(settings, feature, &name)) return;
@@ -1433,6 +1452,7 @@ void GNT40DevMode::MendTypesUnderForms() {
   };
   keepAssigned(GFeatureIds::kMediaType);
   if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
+  return paperChanged;
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
@@ -1530,15 +1550,46 @@ int GNT40DevMode::IsEqual(const DEVMODEW* in) {
   return std::memcmp(own, in, span) == 0 ? 1 : 0;
 }
 
+RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+  constexpr int kLength = 64;
+  WCHAR text[kLength] = {};
+  int length = 0;
+  const RWWString path = instance != nullptr ? instance->GetResourceModulePath() : RWWString();
+  if (path.Length() != 0) {
+    if (HINSTANCE resources = LoadLibraryW(path.Data()); resources != nullptr) {
+      length = LoadStringW(resources, StringIds::kCustomSizeName, text, kLength);
+      FreeLibrary(resources);
+    }
+  }
+  // Without a resource module that has it, the module's own table.
+  if (length <= 0) {
+    GOSFactory* factory = GOSFactory::GetInstance();
+    HINSTANCE own = factory != nullptr ? factory->GetModuleHandle() : nullptr;
+    if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
+  }
+  return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+bool GNT40DevMode::NamesCustomSize(const RWWString& formName) {
+  if (formName.IsEmpty()) return false;
+  const RWWString custom = CustomSizeName(GetInstance());
+  return !custom.IsEmpty() && formName == custom;
+}
+
 // A form name is accepted when it names a form of the printer's spooler
-// (built-in, added by the driver or by the user); *out receives the
-// driver's paper id of that form, 0 when the form has none. An empty name
-// names nothing and is passed over. Only a name that names no form is
-// refused: applications and the spooler set the form name of every job.
+// (built-in, added by the driver or by the user), or the custom size by
+// the name DC_PAPERNAMES gives it; *out receives the driver's paper id of
+// that form, 0 when the form has none. An empty name names nothing and is
+// passed over. Only a name that names no form is refused: applications and
+// the spooler set the form name of every job.
 int GNT40DevMode::IsFormNameAccepted(const RWWString& formName, int16_t* out, int16_t /*x*/, int16_t /*y*/,
                                      int16_t /*orientation*/) {
   if (out != nullptr) *out = 0;
   if (formName.IsEmpty()) return 1;
+  if (NamesCustomSize(formName)) {
+    if (out != nullptr) *out = kCustomPaperId;
+    return 1;
+  }
   auto* forms = dynamic_cast<GSpoolerFormServices*>(GetInstance());
   if (forms == nullptr) return 0;
   const int16_t spoolerPaper = forms->SpoolerPaperForFormName(formName);

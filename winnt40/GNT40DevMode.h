@@ -58,10 +58,11 @@ class GNT40DevMode : public GDevMode {
   // without the duplex unit, an output bin of an output device that is not
   // there); called by MendRefusedFields.
   void MendUninstalledChoices();
-  // While forms are assigned to trays, a paper type that no tray holds with
-  // the printed paper becomes automatic selection, as the Paper page shows
-  // it; called by MendRefusedFields.
-  void MendTypesUnderForms();
+  // While forms are assigned to trays, the papers and paper types no tray
+  // holds give way as the sheets' form-to-tray rule has them (the first
+  // paper assigned, automatic selection of the type); called by
+  // MendRefusedFields. True when the paper changed.
+  bool MendUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them. True for a printer that lists no devices.
@@ -92,6 +93,11 @@ class GNT40DevMode : public GDevMode {
   // 1 when the name names a form of the printer's spooler (out: the
   // form's paper id, 0 without one) or is empty; 0 when it names no form.
   virtual int IsFormNameAccepted(const RWWString& formName, int16_t* out, int16_t x, int16_t y, int16_t orientation);
+  // The name of the custom size, as DC_PAPERNAMES gives it (the resource
+  // module's string, else the module's own); empty when neither has it.
+  static RWWString CustomSizeName(GDriverInstance* instance);
+  // Whether the form name is that of the custom size.
+  bool NamesCustomSize(const RWWString& formName);
   virtual int ReservedQuery(int a, int b);
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);

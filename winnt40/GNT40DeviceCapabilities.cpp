@@ -79,7 +79,6 @@ enum CapabilityIndex : WORD {
 };
 
 constexpr WORD kCustomSpoolerPaper = 256;  // DMPAPER_USER
-constexpr UINT kCustomSizeString = StringIds::kCustomSizeName;
 constexpr WORD kFormSourceBin = 15;  // DMBIN_FORMSOURCE
 constexpr LONG kPrintRateUnitPpm = 1;
 constexpr uint32_t kAppFlagQualityResolutions = 0x20000000;
@@ -233,11 +232,6 @@ LONG CustomExtent(GNT40Driver& driver, int16_t paperId) {
   const LONG length = MulDiv(medium->GetSize()->y, 254, y);
   if (width == -1 || length == -1) return 0;
   return static_cast<LONG>((static_cast<uint32_t>(static_cast<uint16_t>(length)) << 16) | static_cast<uint16_t>(width));
-}
-
-HINSTANCE OwnModule() {
-  GOSFactory* factory = GOSFactory::GetInstance();
-  return factory != nullptr ? factory->GetModuleHandle() : nullptr;
 }
 
 // DC_BINS (names 0) and DC_BINNAMES (names 1), with the settings' installable
@@ -502,18 +496,7 @@ LONG GNT40Driver::BuildPaperList(void* names, void* numbers, void* sizes) {
   }
 
   // The custom size closes the list.
-  RWWString customName;
-  {
-    ScopedLibrary resources(GetResourceModulePath());
-    WCHAR text[GNT40PaperList::kNameLength] = {};
-    int length = 0;
-    if (resources.Get() != nullptr) {
-      length = LoadStringW(resources.Get(), kCustomSizeString, text, GNT40PaperList::kNameLength);
-    }
-    // Without a resource module that has it, the module's own table.
-    if (length <= 0) length = LoadStringW(OwnModule(), kCustomSizeString, text, GNT40PaperList::kNameLength);
-    if (length > 0) customName = RWWString(text, static_cast<size_t>(length));
-  }
+  const RWWString customName = GNT40DevMode::CustomSizeName(this);
   int32_t width = 0;
   int32_t length = 0;
   if (!Has(settings, kCustomPaperWidth, &width) || !Has(settings, kCustomPaperLength, &length)) {

@@ -30,11 +30,11 @@
 #include "resources/ControlIds.h"
 #include "resources/DialogIds.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FakeConfigLibrary.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
-#include "support/ModuleSheetFixture.h"
-#include "support/SheetControlScript.h"
+#include "support/shared/FakeConfigLibrary.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/shared/ModuleSheetFixture.h"
+#include "support/shared/SheetControlScript.h"
 #include "w32test/Testing.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
@@ -53,6 +53,7 @@ constexpr int kDestination = DialogIds::kDestinationPage;
 constexpr int kConfigure = DialogIds::kConfigurePage;
 constexpr int kPaper = DialogIds::kPaperPage;
 constexpr int kForms = DialogIds::kFormsPage;
+constexpr int kEffects = DialogIds::kEffectsPage;
 constexpr size_t kFieldsOffset = 72, kPaperSizeField = 78, kFormNameOffset = 102;
 constexpr int16_t kLedger = 4;  // the spooler's paper number of Ledger
 
@@ -140,16 +141,8 @@ class InstalledOptionsTest : public qvtest::ModuleSheetFixture {
     return out;
   }
   // DrvConvertDevMode(CDM_CONVERT) of the DEVMODE into the driver's defaults.
-  Bytes Convert(Bytes in) {
-    in.resize(std::max(in.size(), kDevModeSize), 0);
-    auto convert = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
-    std::u16string name(kPrinter);
-    Bytes out(kDevModeSize, 0);
-    LONG size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), nullptr, AsDevMode(out), &size, CDM_DRIVER_DEFAULT), TRUE);
-    size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT), TRUE);
-    return out;
+  Bytes Convert(const Bytes& in) {
+    return ConvertIntoDefaults(loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode"), kPrinter, in);
   }
   LONG Capability(WORD index, Bytes* dm = nullptr) {
     std::u16string name(kPrinter);
@@ -338,6 +331,19 @@ TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
   EXPECT_EQ(qvtest::Narrow(byNameReason), "Paper size not supported on the device");
   // What the driver makes of it is a paper it offers.
   EXPECT_TRUE(Query(Properties(byName(u"Ledger")), &reason)) << qvtest::Narrow(reason);
+
+  // The custom size by the name DC_PAPERNAMES gives it, with its width and
+  // length: printed as the custom size's number is.
+  Bytes custom = byName(u"Custom Size");
+  PutWord(custom, 82, 1500);  // dmPaperWidth
+  PutWord(custom, 80, 2500);  // dmPaperLength
+  PutDword(custom, kFieldsOffset, Dword(custom, kFieldsOffset) | DM_PAPERWIDTH | DM_PAPERLENGTH);
+  EXPECT_TRUE(Query(custom, &reason)) << qvtest::Narrow(reason);
+  const Bytes takenCustom = Properties(custom);
+  EXPECT_EQ(Short(takenCustom, kPaperSizeField), DMPAPER_USER);
+  EXPECT_EQ(Short(takenCustom, 82), 1500);
+  EXPECT_EQ(Short(takenCustom, 80), 2500);
+  EXPECT_EQ(takenCustom, Convert(custom));
 }
 
 // ---- A paper type the forms take away ----
@@ -365,6 +371,26 @@ TEST_F(InstalledOptionsTest, ATypeTheFormsTookAwayHoldsNoChoiceBack) {
   // The job prints the type the Paper page shows: none.
   EXPECT_EQ(job.find("Transparency"), std::string::npos) << "the job asks for the type the forms took away";
   EXPECT_EQ(Job(taken), job);
+}
+
+// "Print Document On" Letter, then the forms assigned to the trays leave
+// Letter no tray: the DEVMODE the application gets back asks for A4, the
+// paper a tray holds, and so does the job of the application's own
+// DEVMODE, which the print side takes without a sheet.
+TEST_F(InstalledOptionsTest, APrintedPaperTheFormsLeaveNoTrayForGivesWayInTheJobToo) {
+  const Bytes fit = DocumentSheet(
+      kEffects, {Action::SetCheck(kPrintDocumentOnCheck, true), ChooseItem(kPrintDocumentOnList, u"Letter")});
+  Configure({ChooseItem(kFormsTrayList, u"Tray 2"), ChooseItem(kFormsPaperSizeList, u"A4")}, kForms);
+  const Bytes taken = Properties(fit);
+  EXPECT_EQ(Short(taken, kPaperSizeField), DMPAPER_A4);
+  EXPECT_EQ(taken, Convert(fit));
+  std::u16string reason;
+  EXPECT_TRUE(Query(taken, &reason)) << qvtest::Narrow(reason);
+  for (const Bytes* dm : {&fit, &taken}) {
+    const std::string job = Job(*dm);
+    EXPECT_NE(job.find("PAPER=A4"), std::string::npos) << "the job is not on A4";
+    EXPECT_NE(job.find("\x1b&l26A"), std::string::npos) << "the job's page is not A4";
+  }
 }
 
 // ---- The configuration library's output accessory ----
