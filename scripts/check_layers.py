@@ -18,6 +18,15 @@ Within the generators (GENERATORS, pdl/) a language's folder (pdl/pcl5e,
 pdl/pclxl, pdl/postscript) includes its own headers and the shared ones
 beside it, never another language's.
 
+Within the generators no class declares a Put* member (a header of pdl/
+declaring "void PutPen(" or the like): a part that reports to the sent
+record what another part wrote leaves the record without an owner; the
+state cell that holds a value writes its instruction itself. The output's
+writers (headers named *Stream.h or *Formatter.h) put bytes and are not
+setters. A setter still left is listed (PUT_SETTERS_LEFT) and tolerated;
+an entry no longer declared is reported too, so that the list only
+shrinks.
+
 Across the product (every folder but tests/ and bench/) the parts include
 one another in one direction only: a part is a header with the sources that
 implement it (its own-named source, or a source that defines members of its
@@ -213,6 +222,21 @@ def check_named_headers(root, rules):
 # The generators' folder and its language folders.
 GENERATORS = 'pdl'
 LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
+# Put* setters of the generators still declared: (header, name). The check
+# tolerates these; it fails on any other, and on an entry no longer
+# declared, so that the list only shrinks.
+PUT_SETTERS_LEFT = [
+    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutImagePalette'),
+    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPatternPalette'),
+    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPenColour'),
+    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileHalftoned'),
+    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileHalftonedWithWhite'),
+    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileStencil'),
+    ('pdl/pcl5e/GPcl5eMode.h', 'PutPaper'),
+    ('pdl/pcl5e/GPcl5eSentState.h', 'PutRasterOperation'),
+]
+# A member declared with a return type before its Put* name.
+PUT_SETTER = re.compile(r'^\s*(?:(?:virtual|static|inline|constexpr)\s+)*[\w:<>]+[\s*&]+(Put[A-Z]\w*)\s*\(', re.M)
 # Folders outside the product, whose parts the circle check leaves alone.
 NOT_PRODUCT = ('tests', 'bench')
 # Include circles of the project's tree still open: each the set of parts
@@ -285,6 +309,31 @@ def check_generators(root):
             other = next((l for l in LANGUAGES if m.group(2).startswith(l + '/')), None)
             if other is not None and other != own:
                 problems.append('%s:%d: %s may not include "%s" (another language)' % (path, number, own, m.group(2)))
+    return problems
+
+
+def check_put_setters(root, left=()):
+    """Put* members declared in the generators' headers (but the output's
+    writers), but those still listed; and listed ones no longer declared."""
+    problems, found = [], set()
+    for path in sources(root):
+        if not path.startswith(GENERATORS + '/') or not path.endswith('.h'):
+            continue
+        if path.endswith('Stream.h') or path.endswith('Formatter.h'):
+            continue
+        with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
+            code = strip_code(f.read())
+        for m in PUT_SETTER.finditer(code):
+            name = m.group(1)
+            found.add((path, name))
+            if (path, name) not in left:
+                problems.append('%s:%d: declares the setter %s: a state cell owns its values and writes its own '
+                                'instructions (emit-if-different verbs), no part reports what it wrote'
+                                % (path, code.count('\n', 0, m.start(1)) + 1, name))
+    for path, name in left:
+        if (path, name) not in found:
+            problems.append('%s: %s is listed as a setter still left, but is no longer declared; '
+                            'take the entry off the list' % (path, name))
     return problems
 
 
@@ -424,6 +473,7 @@ def main():
     # self-test's) has none.
     own_tree = os.path.realpath(args.root) == os.path.realpath(here)
     problems += check_generators(args.root) + check_circles(args.root, OPEN_CIRCLES if own_tree else ())
+    problems += check_put_setters(args.root, PUT_SETTERS_LEFT if own_tree else ())
     if args.cmake_graph:
         problems += check_cmake(args.cmake_graph, rules)
     for p in problems:

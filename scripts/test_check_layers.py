@@ -137,6 +137,28 @@ class LayerCheckTest(unittest.TestCase):
              'pdl/pclxl/GXl.cpp:1: pdl/pclxl may not include "pdl/pcl5e/GState.h" (another language)'),
         ], floors, layers=layers)
 
+    def test_a_generator_declares_no_setter_of_what_it_wrote(self):
+        layers = LIST + 'pdl: model rw win32\n'
+        cells = {
+            # a cell's emit-if-different verb, a stream writer's Put, a
+            # call and a comment that name a Put are all sound
+            'pdl/pcl5e/GPenCell.h': 'class GPenCell {\n public:\n  void MovePenTo(int x, int y);\n'
+                                    '  // not PutPen(x, y): the cell writes "PU" itself\n};\n',
+            'pdl/postscript/GStream.h': 'class GStream {\n public:\n  void PutByte(int byte);\n};\n',
+            'pdl/pcl5e/GPaths.h': 'inline void Draw(GStream& s) { s.PutByte(1); }\n',
+            'model/B.h': '\n',
+        }
+        code, out = run(cells, layers=layers)
+        self.assertEqual(code, 0, out)
+        self.assert_rejected([
+            ({'pdl/pcl5e/GState.h': 'class GState {\n public:\n  void PutPen(int16_t x, int16_t y);\n};\n'},
+             'pdl/pcl5e/GState.h:3: declares the setter PutPen'),
+            ({'pdl/pclxl/GXlState.h': 'struct S {\n  bool PutPaper(int16_t paper);\n};\n'},
+             'pdl/pclxl/GXlState.h:2: declares the setter PutPaper'),
+            ({'pdl/GBase.h': 'class B {\n  static std::unique_ptr<int>& PutTable(int id);\n};\n'},
+             'pdl/GBase.h:2: declares the setter PutTable'),
+        ], cells, layers=layers)
+
     def test_circles_are_found_in_every_product_folder_and_listed_ones_tolerated(self):
         layers = LIST + 'driver: model rw win32\nmodule: driver model rw win32\n'
         tree = {

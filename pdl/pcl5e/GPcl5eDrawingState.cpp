@@ -294,6 +294,7 @@ GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base,
                                        GPcl5ePatternTiles& tiles)
     : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), font_(context, sent.values_, mode_),
       transform_(context, sent.values_, mode_, font_),
+      pen_(context, sent.values_),
       tiles_(tiles) {}
 
 // ---- Attribute operations ----

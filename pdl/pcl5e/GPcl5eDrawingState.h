@@ -7,7 +7,10 @@
 // palette, each selected in PCL or GL/2. A setting goes out only where the
 // sent record says the printer lacks it. It is the state part, the only
 // holder of the sent record (GPcl5eSentState): the drawers ask this part
-// what is in force and tell it what they wrote through its verbs. Its
+// what is in force and call its verbs. Its cells own slices of the record
+// and alone write their instructions: the font (GPcl5eFontCell), the page
+// transform (GPcl5eTransformCell), the pen's place and the figure under
+// way (GPcl5ePenCell). Its
 // piece, the mode part (GPcl5eMode), is made by it on the same record and
 // reached through it (Mode) by the other parts and the generator. It
 // writes through the context's output, switches modes and palettes
@@ -22,12 +25,12 @@
 #include <memory>
 #include <vector>
 
-#include "model/GCountedPtr.h"
 #include "model/GShortPoint.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5ePenCell.h"
 #include "pdl/pcl5e/GPcl5eTransformCell.h"
 #include "rw/RWCString.h"
 
@@ -50,7 +53,6 @@ class GPatternSource;
 class GPcl5eSentState;
 struct GPcl5eSentValues;
 class GPen;
-class GPolygonGraphic;
 class GRasterOperation;
 class GPcl5eBase;
 struct GPcl5eContext;
@@ -109,6 +111,10 @@ class GPcl5eDrawingState {
   // The transform cell: the page transform and its GL/2 scaling.
   GPcl5eTransformCell& Transform() { return transform_; }
   const GPcl5eTransformCell& Transform() const { return transform_; }
+  // The pen cell: the GL/2 pen's place, the figure under way and the
+  // polygon cached, each move written by it.
+  GPcl5ePenCell& Pen() { return pen_; }
+  const GPcl5ePenCell& Pen() const { return pen_; }
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
@@ -264,9 +270,8 @@ class GPcl5eDrawingState {
 
   // ---- What is in force, as the drawers ask it ----
   // The pen and the brush set for the figures drawn next: whether they
-  // are edged (the pen) and filled (the brush), and the set as a whole,
-  // to put back after a figure drawn with one of them alone
-  // (PutPenAndBrush).
+  // are edged (the pen) and filled (the brush), and the set as a whole
+  // (DrawWith draws with one of them alone).
   bool Edges() const;
   bool Fills() const;
   int32_t PenAndBrush() const;
@@ -293,16 +298,6 @@ class GPcl5eDrawingState {
   // where the pen alone draws with a paint that prints its paper pixels
   // white, else the pattern transparency in force.
   void SelectPenForOpenFigure();
-  // The GL/2 figure under way: its polygon mode flags (bit 0 the figure
-  // closes, bit 1 the polygon buffer is open; to put back after a figure
-  // of its own, PutPolygonFlags), whether the polygon buffer is open,
-  // whether the figure closes, the GL/2 pen's position, and the polygon
-  // cached (null: none).
-  uint8_t PolygonFlags() const;
-  bool InPolygon() const;
-  bool FigureCloses() const;
-  GShortPoint PenPosition() const;
-  GPolygonGraphic* CachedPolygon() const;
   // The clip's rectangle (GL/2 user units) where the clip is one: any, or
   // an inside one only; false otherwise. Whether the clip's own input
   // window is in force.
@@ -346,16 +341,10 @@ class GPcl5eDrawingState {
   void FinishImage(bool stencil);
 
   // ---- What the drawers wrote (the sent record's verbs) ----
-  // The figure under way: the GL/2 pen's position, the polygon mode flags
-  // and the polygon cached (null: none).
-  void PutPen(int16_t x, int16_t y);
-  void PutPolygonFlags(uint8_t flags);
-  void PutPolygonCache(GCountedPtr polygon);
-  // The pen and the brush the figures drawn next go with (the flags of the
-  // sent record's pen and brush set: bit 0 the pen, bit 1 the brush): a
-  // path filled and stroked but not closed is drawn with the brush alone,
-  // then with the pen alone, and the set is put back after it.
-  void PutPenAndBrush(int32_t flags);
+  // Draws with the pen and the brush of flags (bit 0 the pen, bit 1 the
+  // brush) in force, the set as it was after: a path filled and stroked
+  // but not closed is drawn with the brush alone, then with the pen alone.
+  void DrawWith(int32_t flags, const std::function<void()>& draw);
   // A pattern tile went out: whether it was halftoned to ink bits (none
   // of its pixels white), whether it was halftoned with white, whether it went as a stencil whose 1 bits print
   // the pen's or the foreground's colour (entry 1 of its palette), and the
@@ -402,6 +391,7 @@ class GPcl5eDrawingState {
   GPcl5eMode mode_;
   GPcl5eFontCell font_;
   GPcl5eTransformCell transform_;
+  GPcl5ePenCell pen_;
   GPcl5ePatternTiles& tiles_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).

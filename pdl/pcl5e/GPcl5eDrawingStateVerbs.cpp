@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "graphics/GPaletteTable.h"
-#include "graphics/GShapeGraphic.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
@@ -37,16 +36,6 @@ void GPcl5eDrawingState::SelectPenForOpenFigure() {
                              : sent_.patternTransparency);
   SelectPaint(sent_.drawing.penKind, 1, 1);
 }
-
-uint8_t GPcl5eDrawingState::PolygonFlags() const { return sent_.path.polygonFlags; }
-bool GPcl5eDrawingState::InPolygon() const { return (sent_.path.polygonFlags & 2) != 0; }
-bool GPcl5eDrawingState::FigureCloses() const { return (sent_.path.polygonFlags & 1) != 0; }
-GShortPoint GPcl5eDrawingState::PenPosition() const { return GShortPoint(sent_.path.penX, sent_.path.penY); }
-
-GPolygonGraphic* GPcl5eDrawingState::CachedPolygon() const {
-  return dynamic_cast<GPolygonGraphic*>(sent_.path.polygonCache.Pointee());
-}
-
 
 bool GPcl5eDrawingState::ClipRectangle(GRect& rect, bool insideOnly) const {
   if (sent_.clip.kind != 1 || (insideOnly && sent_.clip.outside != 0)) return false;
@@ -97,16 +86,12 @@ int GPcl5eDrawingState::PrintDirection() const { return sent_.printDirection; }
 
 // ---- What the drawers wrote ----
 
-void GPcl5eDrawingState::PutPen(int16_t x, int16_t y) {
-  sent_.path.penX = x;
-  sent_.path.penY = y;
+void GPcl5eDrawingState::DrawWith(int32_t flags, const std::function<void()>& draw) {
+  const int32_t was = sent_.drawing.flags;
+  sent_.drawing.flags = flags;
+  draw();
+  sent_.drawing.flags = was;
 }
-
-void GPcl5eDrawingState::PutPolygonFlags(uint8_t flags) { sent_.path.polygonFlags = flags; }
-
-void GPcl5eDrawingState::PutPenAndBrush(int32_t flags) { sent_.drawing.flags = flags; }
-
-void GPcl5eDrawingState::PutPolygonCache(GCountedPtr polygon) { sent_.path.polygonCache = std::move(polygon); }
 
 void GPcl5eDrawingState::PutTileHalftoned(bool halftoned) { sent_.patterns.halftonedTile = halftoned; }
 

@@ -125,46 +125,28 @@ void Pcl5eArcPoints(const GRect& box, GShortPoint a, GShortPoint b, bool reverse
 
 // ---- Polygon mode ----
 
-void GPcl5ePaths::DropPolygonCache() { drawing_.PutPolygonCache(GCountedPtr()); }
+void GPcl5ePaths::DropPolygonCache() { drawing_.Pen().DropPolygon(); }
 
 void GPcl5ePaths::ClosePolygonSubpath() {
-  if (drawing_.InPolygon()) context_.output.Emit("PM1");
+  drawing_.Pen().CloseSubpath();
 }
 
 void GPcl5ePaths::BeginFigure(bool closed) {
-  if (closed) drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 1);
-  if (drawing_.FigureCloses()) {
-    DropPolygonCache();
-    if (!drawing_.InPolygon()) {
-      context_.output.Emit("PM0");
-      drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 2);
-    }
-  }
-  if (!drawing_.InPolygon() && drawing_.PenInTwoPasses()) {
+  if (closed) drawing_.Pen().CloseFigures();
+  if (drawing_.Pen().FigureCloses()) drawing_.Pen().OpenPolygon();
+  if (!drawing_.Pen().InPolygon() && drawing_.PenInTwoPasses()) {
     // An open figure is stroked as it is drawn: with a pen of two
     // stencils, with the pass's (DrawInPenPasses draws it again for the
     // other).
     drawing_.SelectPenPass(penPass_ == 1 ? 1 : 0);
     strokedInPasses_ = true;
-  } else if (!drawing_.InPolygon()) {
+  } else if (!drawing_.Pen().InPolygon()) {
     // An open figure is stroked as it is drawn.
     drawing_.SelectPenForOpenFigure();
   }
 }
 
-void GPcl5ePaths::EndFigure(uint8_t savedFlags) {
-  if ((savedFlags & 1) != (drawing_.PolygonFlags() & 1)) {
-    context_.output.Emit("PM2");
-    FillAndEdge();
-    drawing_.PutPolygonFlags(savedFlags);
-    return;
-  }
-  // A figure inside an open polygon (a path's piece) leaves the polygon
-  // buffer open for the pieces after it: the next one closes the subpath
-  // (PM1) instead of opening the buffer afresh, which would drop what the
-  // pieces before it put there.
-  drawing_.PutPolygonFlags(static_cast<uint8_t>((savedFlags & ~2) | (drawing_.PolygonFlags() & 2)));
-}
+void GPcl5ePaths::EndFigure(uint8_t savedFlags) { drawing_.Pen().EndFigure(savedFlags, [this] { FillAndEdge(); }); }
 
 void GPcl5ePaths::FillAndEdge() {
   // The second pass of a figure drawn in two (DrawInPenPasses) strokes its
@@ -274,42 +256,45 @@ GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector
 
 void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
   if (StrokedWithLineType()) {
-    EmitLineTyped(plan.at, plan.drawn);
-    drawing_.PutPen(plan.drawn.empty() ? plan.at.x : plan.drawn.back().to.x,
-                    plan.drawn.empty() ? plan.at.y : plan.drawn.back().to.y);
+    drawing_.Pen().Trace([&] {
+      EmitLineTyped(plan.at, plan.drawn);
+      return plan.drawn.empty() ? plan.at : plan.drawn.back().to;
+    });
     return;
   }
-  const bool chords = CurvesAsChords();
-  if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
-    drawing_.JoinCurvesRound();
-  GShortPoint last = plan.at;
-  int previous = 0;  // 0 pen up, 1 a line, 2 a curve
-  for (const Segment& s : plan.drawn) {
-    if (!s.curve) {
-      context_.output.Emit(previous == 1 ? ",%fA%A0,%fB%A0" : "PD%fA%A0,%fB%A0", s.to.x, s.to.y);
-      previous = 1;
-    } else {
-      const GShortPoint curve[3] = {s.first, s.second, s.to};
-      if (chords) {
-        EmitCurveChords(last, curve, 1);
+  drawing_.Pen().Trace([&] {
+    const bool chords = CurvesAsChords();
+    if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
+      drawing_.JoinCurvesRound();
+    GShortPoint last = plan.at;
+    int previous = 0;  // 0 pen up, 1 a line, 2 a curve
+    for (const Segment& s : plan.drawn) {
+      if (!s.curve) {
+        context_.output.Emit(previous == 1 ? ",%fA%A0,%fB%A0" : "PD%fA%A0,%fB%A0", s.to.x, s.to.y);
+        previous = 1;
       } else {
-        context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
-        EmitCurvePoints(curve, 3);
+        const GShortPoint curve[3] = {s.first, s.second, s.to};
+        if (chords) {
+          EmitCurveChords(last, curve, 1);
+        } else {
+          context_.output.Emit(previous == 0 ? "PDBZ" : "BZ");
+          EmitCurvePoints(curve, 3);
+        }
+        previous = 2;
       }
-      previous = 2;
+      last = s.to;
     }
-    last = s.to;
-  }
-  // In the polygon buffer the outline closes over the lead-in, pen up,
-  // after the segment that closes the figure, pen down (where the figure
-  // does not end on its start), so that its edge strokes that segment.
-  if (drawing_.InPolygon() && !plan.up.empty()) {
-    if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
-    context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
-    for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
-    last = plan.at;
-  }
-  drawing_.PutPen(last.x, last.y);
+    // In the polygon buffer the outline closes over the lead-in, pen up,
+    // after the segment that closes the figure, pen down (where the figure
+    // does not end on its start), so that its edge strokes that segment.
+    if (drawing_.Pen().InPolygon() && !plan.up.empty()) {
+      if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
+      context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
+      for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
+      last = plan.at;
+    }
+    return last;
+  });
 }
 
 void GPcl5ePaths::EmitCurvePoints(const GShortPoint* points, int count) {
@@ -332,7 +317,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
   // as one PD run too: the printer does not join the end of one
   // instruction to the start of the next (a PE of chords, then a PD of
   // lines), so that the pen's join at the corner between them was lost.
-  const bool oneRun = chords && bent && straightSeen && !drawing_.InPolygon();
+  const bool oneRun = chords && bent && straightSeen && !drawing_.Pen().InPolygon();
   if (StrokedWithLineType() || oneRun) {
     std::vector<Segment> segments;
     base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves), [&](bool straight, uint32_t i, uint32_t end) {
@@ -355,7 +340,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
                                     // polygon buffer back on its start
                                     // leaves its last chord to the
                                     // buffer's own closing.
-                                    const bool closes = drawing_.InPolygon() && figureStartKnown_ &&
+                                    const bool closes = drawing_.Pen().InPolygon() && figureStartKnown_ &&
                                                         end == static_cast<uint32_t>(curves) &&
                                                         points[end * 3 - 1] == figureStart_;
                                     EmitCurveChords(i == 0 ? from : points[i * 3 - 1], points + i * 3,
@@ -410,7 +395,7 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   // the pieces, so that a wide pen's stroke cracked across the outside of
   // its bend there (a dot or two on a gentle bend, more on a tight one).
   // (The polygon buffer's outline is stroked whole.)
-  if (!drawing_.InPolygon() && moves.size() > kMostPolylinePoints) {
+  if (!drawing_.Pen().InPolygon() && moves.size() > kMostPolylinePoints) {
     EmitPenDownRun(at);
     return;
   }
@@ -453,7 +438,7 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
 }
 
 bool GPcl5ePaths::StrokedWithLineType() const {
-  return drawing_.Edges() && drawing_.Dashed() && !drawing_.InPolygon();
+  return drawing_.Edges() && drawing_.Dashed() && !drawing_.Pen().InPolygon();
 }
 
 void GPcl5ePaths::EmitSixteenths(int32_t value) {
@@ -559,7 +544,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
   int32_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom);
   if (continues) {
-    const GShortPoint pen = drawing_.PenPosition();
+    const GShortPoint pen = drawing_.Pen().Position();
     left = std::min<int32_t>(left, pen.x);
     right = std::max<int32_t>(right, pen.x);
     top = std::min<int32_t>(top, pen.y);
@@ -591,13 +576,10 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   // piece in turn, from the same pen position, and the clip's own window
   // comes back after it. A graphic that meets no piece draws nothing.
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
-  const int16_t startX = drawing_.PenPosition().x, startY = drawing_.PenPosition().y;
+  const GShortPoint start = drawing_.Pen().Position();
   drawingPiecewise_ = true;
   for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
-    if (continues && !(drawing_.PenPosition() == GShortPoint(startX, startY))) {
-      context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
-      drawing_.PutPen(startX, startY);
-    }
+    if (continues) drawing_.Pen().MovePenTo(start);
     drawing_.Mode().SendInputWindow(met[i]);
     (this->*draw)(graphic);
   }
@@ -618,16 +600,15 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   // drawn again for those strokes with the second, from the same pen
   // position, so that the dashes, caps and joins fall on the same dots.
   const bool continues = draw == &GPcl5ePaths::DrawPolylineTo || draw == &GPcl5ePaths::DrawPolyBezierTo;
-  const int16_t startX = drawing_.PenPosition().x, startY = drawing_.PenPosition().y;
+  const GShortPoint start = drawing_.Pen().Position();
   strokedInPasses_ = false;
   penPass_ = 0;
   (this->*draw)(graphic);
   if (strokedInPasses_ && context_.output.Status() == 0) {
     penPass_ = 1;
-    if (continues && !(drawing_.PenPosition() == GShortPoint(startX, startY))) {
+    if (continues && !(drawing_.Pen().Position() == start)) {
       drawing_.Mode().EnterGl2Mode(0);
-      context_.output.Emit("PU%fA%A0,%fB%A0", startX, startY);
-      drawing_.PutPen(startX, startY);
+      drawing_.Pen().PenUpTo(start);
     }
     (this->*draw)(graphic);
   }
@@ -652,33 +633,34 @@ void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
   const GShortPoint top(static_cast<int16_t>((box.left + box.right) / 2), box.top);
   Pcl5eArcPoints(box, ellipse ? top : shape->GetStartPoint(), ellipse ? top : shape->GetEndPoint(),
                  !ellipse && shape->GetArcDirection() != 0, arc);
-  const uint8_t saved = drawing_.PolygonFlags();
+  const uint8_t saved = drawing_.Pen().PolygonFlags();
   if (kind == 3) {
     // A pie: from the centre to the arc and back.
     const GShortPoint centre(static_cast<int16_t>((box.left + box.right) / 2),
                              static_cast<int16_t>((box.top + box.bottom) / 2));
     ClosePolygonSubpath();
-    context_.output.Emit("PU%fA%A0,%fB%A0", centre.x, centre.y);
+    drawing_.Pen().PenUpTo(centre);
     BeginFigure(true);
-    context_.output.Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
-    context_.output.Emit("BZ");
-    EmitCurvePoints(arc.points + 1, arc.count - 1);
-    context_.output.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
+    drawing_.Pen().Trace([&] {
+      context_.output.Emit("PD%fA%A0,%fB%A0PD", arc.points[0].x, arc.points[0].y);
+      context_.output.Emit("BZ");
+      EmitCurvePoints(arc.points + 1, arc.count - 1);
+      context_.output.Emit("PD%fA%A0,%fB%A0", centre.x, centre.y);
+      return centre;
+    });
     EndFigure(saved);
-    drawing_.PutPen(centre.x, centre.y);
     return;
   }
   ClosePolygonSubpath();
-  context_.output.Emit("PU%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
+  drawing_.Pen().PenUpTo(arc.points[0]);
   BeginFigure(kind != 0);
-  context_.output.Emit("PDBZ");
-  EmitCurvePoints(arc.points + 1, arc.count - 1);
-  if (kind == 1) {
-    context_.output.Emit("PD%fA%A0,%fB%A0", arc.points[0].x, arc.points[0].y);
-    drawing_.PutPen(arc.points[0].x, arc.points[0].y);
-  } else {
-    drawing_.PutPen(arc.points[arc.count - 1].x, arc.points[arc.count - 1].y);
-  }
+  drawing_.Pen().Trace([&] {
+    context_.output.Emit("PDBZ");
+    EmitCurvePoints(arc.points + 1, arc.count - 1);
+    return arc.points[arc.count - 1];
+  });
+  // A chord closes on the arc's start.
+  if (kind == 1) drawing_.Pen().PenDownTo(arc.points[0]);
   EndFigure(saved);
 }
 
@@ -709,11 +691,10 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
   }
   const GShortPoint from = leads ? plan.at : start;
-  context_.output.Emit("PU%fA%A0,%fB%A0", from.x, from.y);
-  const uint8_t saved = drawing_.PolygonFlags();
+  drawing_.Pen().PenUpTo(from);
+  const uint8_t saved = drawing_.Pen().PolygonFlags();
   auto* bezier = dynamic_cast<GPolyBezierGraphic*>(shape);
   BeginFigure(bezier != nullptr && bezier->GetPolygonMode() != 0);
-  drawing_.PutPen(from.x, from.y);
   if (leads) {
     BeginFigure(false);
     EmitLeadIn(start, plan);
@@ -729,14 +710,11 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     // closing after a curve ("BZ") unedged (it did for a page's first
     // figure).
     const GShortPoint end = *shape->GetPoint(shape->GetBezierCount() * 3 - 1);
-    if (drawing_.InPolygon() && !(end == from) && context_.output.Status() == 0) {
-      context_.output.Emit("PD%fA%A0,%fB%A0", from.x, from.y);
-      drawing_.PutPen(from.x, from.y);
-    }
+    if (drawing_.Pen().InPolygon() && !(end == from) && context_.output.Status() == 0) drawing_.Pen().PenDownTo(from);
     --base_.PathDepth();
     EndFigure(saved);
   }
-  if (!drawing_.InPolygon()) drawing_.RestoreJoin();
+  if (!drawing_.Pen().InPolygon()) drawing_.RestoreJoin();
 }
 
 void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
@@ -752,22 +730,21 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = drawing_.PolygonFlags();
+  const uint8_t saved = drawing_.Pen().PolygonFlags();
   BeginFigure(false);
-  EmitCurveRun(drawing_.PenPosition(), shape->GetPoint(first),
-               static_cast<int>(curves));
-  const GShortPoint last = *shape->GetPoint(first + curves * 3 - 1);
-  drawing_.PutPen(last.x, last.y);
+  drawing_.Pen().Trace([&] {
+    EmitCurveRun(drawing_.Pen().Position(), shape->GetPoint(first), static_cast<int>(curves));
+    return *shape->GetPoint(first + curves * 3 - 1);
+  });
   EndFigure(saved);
-  if (!drawing_.InPolygon()) drawing_.RestoreJoin();
+  if (!drawing_.Pen().InPolygon()) drawing_.RestoreJoin();
 }
 
 void GPcl5ePaths::MovePenUp(GShortPoint to) {
   // A figure that leaves the page draws nothing, yet the next one that goes
   // on from the pen position starts where it ended.
   drawing_.Mode().EnterGl2Mode(0);
-  context_.output.Emit("PU%fA%A0,%fB%A0", to.x, to.y);
-  drawing_.PutPen(to.x, to.y);
+  drawing_.Pen().PenUpTo(to);
 }
 
 void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
@@ -779,8 +756,7 @@ void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   ClosePolygonSubpath();
   const GShortPoint start = *shape->GetPoint(0);
-  context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  drawing_.PutPen(start.x, start.y);
+  drawing_.Pen().EncodedMoveTo(start);
   ++base_.PathDepth();
   DrawPolylineTo(graphic);
   --base_.PathDepth();
@@ -797,27 +773,24 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
-  const uint8_t saved = drawing_.PolygonFlags();
+  const uint8_t saved = drawing_.Pen().PolygonFlags();
   BeginFigure(false);
   if (shape->GetPointCount() - first > kMostPolylinePoints && drawing_.Edges() &&
-      !drawing_.InPolygon()) {
+      !drawing_.Pen().InPolygon()) {
     // A PE instruction of more points would be broken: the pattern started
     // afresh, and the corner there left without its join.
     std::vector<Segment> segments;
     for (uint32_t i = first; i < shape->GetPointCount(); ++i) segments.push_back(Segment{false, {}, {}, *shape->GetPoint(i)});
-    EmitLineTyped(drawing_.PenPosition(), segments);
-    drawing_.PutPen(segments.back().to.x, segments.back().to.y);
+    drawing_.Pen().Trace([&] {
+      EmitLineTyped(drawing_.Pen().Position(), segments);
+      return segments.back().to;
+    });
     EndFigure(saved);
     return;
   }
   context_.output.Emit("PE");
-  for (uint32_t i = first; i < shape->GetPointCount(); ++i) {
-    const GShortPoint p = *shape->GetPoint(i);
-    const bool last = i + 1 == shape->GetPointCount();
-    context_.output.Emit(last ? "%fA%G0%fB%G0;" : "%fA%G0%fB%G0", p.x - drawing_.PenPosition().x,
-                         p.y - drawing_.PenPosition().y);
-    drawing_.PutPen(p.x, p.y);
-  }
+  for (uint32_t i = first; i < shape->GetPointCount(); ++i)
+    drawing_.Pen().EncodedLineTo(*shape->GetPoint(i), i + 1 == shape->GetPointCount());
   EndFigure(saved);
 }
 
@@ -829,8 +802,8 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (polygon == nullptr || polygon->GetPointCount() == 0) return;
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint32_t count = polygon->GetPointCount();
-  if (auto* cached = drawing_.CachedPolygon();
-      cached != nullptr && !drawing_.FigureCloses() && cached->GetPointCount() == count) {
+  if (auto* cached = drawing_.Pen().CachedPolygon();
+      cached != nullptr && !drawing_.Pen().FigureCloses() && cached->GetPointCount() == count) {
     bool same = true;
     for (uint32_t i = 0; same && i < count; ++i) same = *cached->GetPoint(i) == *polygon->GetPoint(i);
     if (same) {
@@ -846,30 +819,23 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
     std::vector<Segment> segments;
     for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
     const LeadIn plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
-    context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
-    const uint8_t saved = drawing_.PolygonFlags();
+    drawing_.Pen().EncodedMoveTo(plan.at);
+    const uint8_t saved = drawing_.Pen().PolygonFlags();
     BeginFigure(true);
     EmitLeadIn(start, plan);
     // The buffer holds pen-up moves for this pen's pattern: not kept.
     EndFigure(saved);
     return;
   }
-  context_.output.Emit("PE=<%fA%G0%fB%G0;", start.x, start.y);
-  drawing_.PutPen(start.x, start.y);
-  const uint8_t saved = drawing_.PolygonFlags();
+  drawing_.Pen().EncodedMoveTo(start);
+  const uint8_t saved = drawing_.Pen().PolygonFlags();
   BeginFigure(true);
   context_.output.Emit("PE");
-  for (uint32_t i = 0; i < count; ++i) {
-    const GShortPoint p = *polygon->GetPoint(i);
-    context_.output.Emit("%fA%G0%fB%G0", p.x - drawing_.PenPosition().x, p.y - drawing_.PenPosition().y);
-    drawing_.PutPen(p.x, p.y);
-  }
-  context_.output.Emit("%fA%G0%fB%G0;", start.x - drawing_.PenPosition().x, start.y - drawing_.PenPosition().y);
+  for (uint32_t i = 0; i < count; ++i) drawing_.Pen().EncodedLineTo(*polygon->GetPoint(i), false);
   // The figure closes on its first point, where the pen now stands.
-  drawing_.PutPen(start.x, start.y);
+  drawing_.Pen().EncodedLineTo(start, true);
   EndFigure(saved);
-  if (!drawing_.FigureCloses())
-    drawing_.PutPolygonCache(GCountedPtr(new GPolygonGraphic(*polygon)));
+  if (!drawing_.Pen().FigureCloses()) drawing_.Pen().KeepPolygon(*polygon);
 }
 
 void GPcl5ePaths::DrawPath(GGraphic* graphic) {
@@ -887,22 +853,19 @@ void GPcl5ePaths::DrawPath(GGraphic* graphic) {
     // dashes, caps and joins as without a brush). The second pass of a pen
     // of two stencils strokes it again, the fill already drawn.
     const int32_t both = drawing_.PenAndBrush();
-    if (penPass_ != 1) {
-      drawing_.PutPenAndBrush(both & 2);
-      DrawPathFigures(path);
-    }
-    drawing_.PutPenAndBrush(both & 1);
-    if (context_.output.Status() == 0) DrawPathFigures(path);
-    drawing_.PutPenAndBrush(both);
+    if (penPass_ != 1) drawing_.DrawWith(both & 2, [&] { DrawPathFigures(path); });
+    drawing_.DrawWith(both & 1, [&] {
+      if (context_.output.Status() == 0) DrawPathFigures(path);
+    });
     return;
   }
   DrawPathFigures(path);
 }
 
 void GPcl5ePaths::DrawPathFigures(GPathGraphic* path) {
-  const uint8_t saved = drawing_.PolygonFlags();
+  const uint8_t saved = drawing_.Pen().PolygonFlags();
   const bool closed = drawing_.PenAndBrush() == 2 || drawing_.PenAndBrush() == 3 || path->IsClosed() != 0;
-  if (closed) drawing_.PutPolygonFlags(drawing_.PolygonFlags() | 1);
+  if (closed) drawing_.Pen().CloseFigures();
   ++base_.PathDepth();
   // Each piece goes through the generator, which answers what it met: a
   // failure is latched again for this path to answer, and ends the path.
@@ -926,27 +889,31 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
                                       Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
                                       Segment{false, {}, {}, start}},
                                      drawing_.DashLeadIn());
-      context_.output.Emit("PE=<%fA%G0%fB%G0;", plan.at.x, plan.at.y);
-      const uint8_t saved = drawing_.PolygonFlags();
+      drawing_.Pen().EncodedMoveTo(plan.at);
+      const uint8_t saved = drawing_.Pen().PolygonFlags();
       BeginFigure(true);
       EmitLeadIn(start, plan);
       // The pen stands where the lead-in left it.
       EndFigure(saved);
       return;
     }
-    context_.output.Emit("PE=<%fA%G0%fB%G0;", rect.left, rect.top);
-    const uint8_t saved = drawing_.PolygonFlags();
+    // The rectangle's outline goes round from its corner back to it.
+    drawing_.Pen().EncodedMoveTo(GShortPoint(rect.left, rect.top));
+    const uint8_t saved = drawing_.Pen().PolygonFlags();
     BeginFigure(true);
     context_.output.Emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;", 0, 0, rect.Width(), rect.Height());
     EndFigure(saved);
-  } else {
-    if (GRect clip; drawing_.ClipRectangle(clip, true)) {
-      rect = rect.Intersect(clip);
-      if (rect.IsEmpty()) return;
-    }
-    FillRectangle(rect);
+    return;
   }
-  drawing_.PutPen(rect.left, rect.top);
+  if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+    rect = rect.Intersect(clip);
+    if (rect.IsEmpty()) return;
+  }
+  // The fill moves the pen to the corner and leaves it there.
+  drawing_.Pen().Trace([&] {
+    FillRectangle(rect);
+    return GShortPoint(rect.left, rect.top);
+  });
 }
 
 void GPcl5ePaths::FillRectangle(const GRect& rect) {
@@ -1002,24 +969,27 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   const int32_t e = corner.x / 2;
   const int32_t f = corner.y / 2;
   ClosePolygonSubpath();
-  context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
-  const uint8_t saved = drawing_.PolygonFlags();
-  BeginFigure(true);
-  if (corner.x == corner.y) {
-    context_.output.Emit(
-        "PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
-        "%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%A0",
-        box.left, box.top, box.right, box.bottom, e, f);
-  } else {
-    context_.output.Emit(
-        "PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
-        "%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%fD%A0BZ%fAE0.46*+%A0,%fD%A0,%fA%A0,%fDF0.46*-"
-        "%A0,%fA%A0,%fDF-%A0PD%fA%A0,%fBF+%A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,"
-        "%fB%A0",
-        box.left, box.top, box.right, box.bottom, e, f);
-  }
-  EndFigure(saved);
-  drawing_.PutPen(box.left, box.top);
+  // The pen is taken to stand at the box's corner after the figure.
+  drawing_.Pen().Trace([&] {
+    context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
+    const uint8_t saved = drawing_.Pen().PolygonFlags();
+    BeginFigure(true);
+    if (corner.x == corner.y) {
+      context_.output.Emit(
+          "PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+%A0,%fD%A0AA%fAE+%A0,"
+          "%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%A0",
+          box.left, box.top, box.right, box.bottom, e, f);
+    } else {
+      context_.output.Emit(
+          "PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%A0,%fDF-%A0BZ%fC%A0,"
+          "%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%fD%A0BZ%fAE0.46*+%A0,%fD%A0,%fA%A0,%fDF0.46*-"
+          "%A0,%fA%A0,%fDF-%A0PD%fA%A0,%fBF+%A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,"
+          "%fB%A0",
+          box.left, box.top, box.right, box.bottom, e, f);
+    }
+    EndFigure(saved);
+    return GShortPoint(box.left, box.top);
+  });
 }
 
 // ---- Scan lines ----
@@ -1090,8 +1060,10 @@ void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vecto
       // 190 / D cut to tenths in whole numbers: the formatter's floats
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
-      context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
-      drawing_.PutPen(static_cast<int16_t>(from), y);
+      drawing_.Pen().Trace([&] {
+        context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
+        return GShortPoint(static_cast<int16_t>(from), y);
+      });
     }
   }
 }

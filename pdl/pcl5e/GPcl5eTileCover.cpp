@@ -286,9 +286,7 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   // The rest of the figure in GL/2.
   const int32_t rest = both & ~(brush != nullptr ? 2 : 0) & ~(pen != nullptr ? 1 : 0);
   if (rest != 0 && context_.output.Status() == 0) {
-    drawing_.PutPenAndBrush(rest);
-    (paths_.*draw)(graphic);
-    drawing_.PutPenAndBrush(both);
+    drawing_.DrawWith(rest, [&] { (paths_.*draw)(graphic); });
   }
   if (pen != nullptr && context_.output.Status() == 0) {
     GPcl5eCoverage cover(limit);
