@@ -15,11 +15,11 @@ import sys
 # qv_judge_support) and its test programs; every support header they
 # include is followed.
 JUDGE_ROOTS = [
-    "tests/support/CaseShrinker.cpp", "tests/support/JobRequests.cpp", "tests/support/JudgeDocument.cpp",
-    "tests/support/JudgeOptions.cpp", "tests/support/JudgePaperPath.cpp", "tests/support/JudgePicture.cpp",
-    "tests/support/JudgeText.cpp", "tests/support/LanguageComparison.cpp", "tests/support/PageMark.cpp",
-    "tests/support/PrintJudge.cpp", "tests/support/SheetModel.cpp", "tests/support/SideBySidePicture.cpp",
-    "tests/support/SideReading.cpp", "tests/host/PrintJudgeTest.cpp", "tests/host/PrintedSheetsTest.cpp",
+    "tests/support/hostjudge/CaseShrinker.cpp", "tests/support/shared/JobRequests.cpp", "tests/support/hostjudge/JudgeDocument.cpp",
+    "tests/support/hostjudge/JudgeOptions.cpp", "tests/support/hostjudge/JudgePaperPath.cpp", "tests/support/hostjudge/JudgePicture.cpp",
+    "tests/support/hostjudge/JudgeText.cpp", "tests/support/hostjudge/LanguageComparison.cpp", "tests/support/hostjudge/PageMark.cpp",
+    "tests/support/hostjudge/PrintJudge.cpp", "tests/support/hostjudge/SheetModel.cpp", "tests/support/hostjudge/SideBySidePicture.cpp",
+    "tests/support/hostjudge/SideReading.cpp", "tests/host/PrintJudgeTest.cpp", "tests/host/PrintedSheetsTest.cpp",
 ]
 
 # Driver-side files: they may include product headers to drive the

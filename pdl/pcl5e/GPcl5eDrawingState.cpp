@@ -292,7 +292,9 @@ static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstI
 
 GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent,
                                        GPcl5ePatternTiles& tiles)
-    : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), tiles_(tiles) {}
+    : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), font_(context, sent.values_, mode_),
+      transform_(context, sent.values_, mode_, font_),
+      tiles_(tiles) {}
 
 // ---- Attribute operations ----
 
@@ -896,13 +898,6 @@ void GPcl5eDrawingState::SetPenWidth(int width) {
   const double dots = std::max(width * 600.0 / (resolution > 0 ? resolution : 600), 1.0);
   context_.output.Emit("PW%fA1000/1+24/1 1000/+%F3", static_cast<int32_t>(std::min(std::round(dots * 1000), 2.0e9)));
   sent_.penWidth = width;
-}
-
-void GPcl5eDrawingState::SetRotation(int rotation) {
-  if (rotation == sent_.rotation) return;
-  mode_.SetMode(1);
-  context_.output.Emit("RO%fA%A0", rotation);
-  sent_.rotation = rotation;
 }
 
 void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {

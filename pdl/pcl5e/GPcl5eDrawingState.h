@@ -26,7 +26,9 @@
 #include "model/GShortPoint.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
+#include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eTransformCell.h"
 #include "rw/RWCString.h"
 
 class GBrush;
@@ -100,6 +102,13 @@ class GPcl5eDrawingState {
   // other parts and the generator's own steps on the record.
   GPcl5eMode& Mode() { return mode_; }
   const GPcl5eMode& Mode() const { return mode_; }
+  // The font cell: the font, text path and direction, simulations and
+  // label rotation in force, each written where the printer holds another.
+  GPcl5eFontCell& Font() { return font_; }
+  const GPcl5eFontCell& Font() const { return font_; }
+  // The transform cell: the page transform and its GL/2 scaling.
+  GPcl5eTransformCell& Transform() { return transform_; }
+  const GPcl5eTransformCell& Transform() const { return transform_; }
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
@@ -241,8 +250,6 @@ class GPcl5eDrawingState {
   // The pattern transparency in force in the printer, written where it
   // holds another (the source transparency: GPcl5eMode).
   void SetPatternTransparency(int32_t value);
-  // The GL/2 label rotation.
-  void SetRotation(int rotation);
   // Round joins for the curves of the figure under way, unless the pen's
   // join is round already; and the pen's own join again once the figure is
   // stroked.
@@ -296,10 +303,6 @@ class GPcl5eDrawingState {
   bool FigureCloses() const;
   GShortPoint PenPosition() const;
   GPolygonGraphic* CachedPolygon() const;
-  // The page transform last set, and whether its scaling went out (else
-  // the drawing units are dots from the imageable origin).
-  const GPcl5ePageTransform& PageTransform() const;
-  bool Scaled() const;
   // The clip's rectangle (GL/2 user units) where the clip is one: any, or
   // an inside one only; false otherwise. Whether the clip's own input
   // window is in force.
@@ -324,26 +327,8 @@ class GPcl5eDrawingState {
   // is black.
   int Orientation() const;
   bool ForegroundBlack() const;
-  // The text set-up in force: the print direction (degrees), the GL/2
-  // label rotation, the text's angle, whether the text path is vertical.
+  // The print direction in force (degrees).
   int PrintDirection() const;
-  int LabelRotation() const;
-  float TextAngle() const;
-  bool VerticalTextPath() const;
-  // Whether the font in force is already the one asked for: a printer
-  // font by its selection (with its height, symbol set, vertical flag and
-  // whole degrees of angle), a soft font by its id (with its height and
-  // symbol set, and the vertical flag unless null), the primary font id,
-  // the text path and the text's angle; and whether italic and bold are
-  // simulated.
-  bool PrinterFontInForce(const RWCString& selection, float height, int16_t symbolSet, int16_t vertical,
-                          float angle) const;
-  bool SoftFontInForce(int32_t id, float height, int16_t symbolSet, const int16_t* vertical) const;
-  bool PrimaryFontIs(int32_t id) const;
-  bool TextPathIs(int8_t path) const;
-  bool TextAngleIs(float angle) const;
-  bool ItalicSimulated() const;
-  bool BoldSimulated() const;
 
   // ---- Images ----
   // What an image's rows print: its own colours, opaque; or, as a stencil
@@ -371,8 +356,6 @@ class GPcl5eDrawingState {
   // path filled and stroked but not closed is drawn with the brush alone,
   // then with the pen alone, and the set is put back after it.
   void PutPenAndBrush(int32_t flags);
-  // The page transform, sent as the GL/2 scaling.
-  void PutTransform(const GPcl5ePageTransform& transform);
   // A pattern tile went out: whether it was halftoned to ink bits (none
   // of its pixels white), whether it was halftoned with white, whether it went as a stencil whose 1 bits print
   // the pen's or the foreground's colour (entry 1 of its palette), and the
@@ -383,24 +366,6 @@ class GPcl5eDrawingState {
   void PutPatternPalette(int palette);
   // The colours an image palette (3 to 9) holds now.
   void PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours);
-  // The GL/2 label rotation.
-  void PutRotation(int rotation);
-  // The font selected: a printer font by its selection text, or a soft
-  // font by its id; its height, symbol set and vertical flag.
-  void PutPrinterFont(const RWCString& selection, float height, int16_t symbolSet);
-  void PutSoftFont(int32_t id, float height, int16_t symbolSet);
-  void PutVerticalFont(int16_t vertical);
-  // The primary font id (-1: none), the text path, the text's angle and
-  // the simulated italic and bold in force.
-  void PutPrimaryFont(int16_t id);
-  void PutTextPath(int8_t path);
-  void PutTextAngle(float angle);
-  void PutItalicSimulated(int32_t simulated);
-  void PutBoldSimulated(int32_t simulated);
-  // No font selected: the next text selects its own.
-  void ForgetFont();
-  // The soft font id was deleted: no longer selected, nor the primary font.
-  void SoftFontDeleted(int32_t id);
 
  private:
   void ApplyPenPaintAndWidth(GPen* pen);
@@ -435,6 +400,8 @@ class GPcl5eDrawingState {
   GPcl5eBase& base_;
   GPcl5eSentValues& sent_;
   GPcl5eMode mode_;
+  GPcl5eFontCell font_;
+  GPcl5eTransformCell transform_;
   GPcl5ePatternTiles& tiles_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).

@@ -47,8 +47,6 @@ GPolygonGraphic* GPcl5eDrawingState::CachedPolygon() const {
   return dynamic_cast<GPolygonGraphic*>(sent_.path.polygonCache.Pointee());
 }
 
-const GPcl5ePageTransform& GPcl5eDrawingState::PageTransform() const { return sent_.transform; }
-bool GPcl5eDrawingState::Scaled() const { return sent_.scaling != 0; }
 
 bool GPcl5eDrawingState::ClipRectangle(GRect& rect, bool insideOnly) const {
   if (sent_.clip.kind != 1 || (insideOnly && sent_.clip.outside != 0)) return false;
@@ -96,27 +94,6 @@ bool GPcl5eDrawingState::OperationChangesImages() const {
 int GPcl5eDrawingState::Orientation() const { return sent_.orientation; }
 bool GPcl5eDrawingState::ForegroundBlack() const { return sent_.foregroundBlack != 0; }
 int GPcl5eDrawingState::PrintDirection() const { return sent_.printDirection; }
-int GPcl5eDrawingState::LabelRotation() const { return sent_.rotation; }
-float GPcl5eDrawingState::TextAngle() const { return sent_.textAngle; }
-bool GPcl5eDrawingState::VerticalTextPath() const { return sent_.textPath != 0; }
-
-bool GPcl5eDrawingState::PrinterFontInForce(const RWCString& selection, float height, int16_t symbolSet,
-                                            int16_t vertical, float angle) const {
-  return selection == sent_.fontSelection && height == sent_.fontHeight && symbolSet == sent_.symbolSet &&
-         vertical == sent_.verticalFont && static_cast<int32_t>(angle) == static_cast<int32_t>(sent_.textAngle);
-}
-
-bool GPcl5eDrawingState::SoftFontInForce(int32_t id, float height, int16_t symbolSet,
-                                         const int16_t* vertical) const {
-  return id == sent_.fontId && height == sent_.fontHeight && symbolSet == sent_.symbolSet &&
-         (vertical == nullptr || *vertical == sent_.verticalFont);
-}
-
-bool GPcl5eDrawingState::PrimaryFontIs(int32_t id) const { return id == sent_.primaryFontId && sent_.primaryFontId >= 0; }
-bool GPcl5eDrawingState::TextPathIs(int8_t path) const { return path == sent_.textPath; }
-bool GPcl5eDrawingState::TextAngleIs(float angle) const { return angle == sent_.textAngle; }
-bool GPcl5eDrawingState::ItalicSimulated() const { return sent_.italicSimulated != 0; }
-bool GPcl5eDrawingState::BoldSimulated() const { return sent_.boldSimulated != 0; }
 
 // ---- What the drawers wrote ----
 
@@ -131,11 +108,6 @@ void GPcl5eDrawingState::PutPenAndBrush(int32_t flags) { sent_.drawing.flags = f
 
 void GPcl5eDrawingState::PutPolygonCache(GCountedPtr polygon) { sent_.path.polygonCache = std::move(polygon); }
 
-void GPcl5eDrawingState::PutTransform(const GPcl5ePageTransform& transform) {
-  sent_.transform = transform;
-  sent_.scaling = 1;
-}
-
 void GPcl5eDrawingState::PutTileHalftoned(bool halftoned) { sent_.patterns.halftonedTile = halftoned; }
 
 void GPcl5eDrawingState::PutTileHalftonedWithWhite(bool white) { sent_.patterns.halftonedWithWhite = white; }
@@ -147,42 +119,4 @@ void GPcl5eDrawingState::PutPatternPalette(int palette) { sent_.patternPalette =
 void GPcl5eDrawingState::PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours) {
   if (id < GPcl5eSentState::kFirstImagePalette || id > GPcl5eSentState::kLastImagePalette) return;
   sent_.imagePalettes[static_cast<size_t>(id - GPcl5eSentState::kFirstImagePalette)] = std::move(colours);
-}
-
-void GPcl5eDrawingState::PutRotation(int rotation) { sent_.rotation = rotation; }
-
-void GPcl5eDrawingState::PutPrinterFont(const RWCString& selection, float height, int16_t symbolSet) {
-  sent_.fontSelection = selection;
-  sent_.fontId = 0;
-  sent_.fontHeight = height;
-  sent_.symbolSet = symbolSet;
-}
-
-void GPcl5eDrawingState::PutSoftFont(int32_t id, float height, int16_t symbolSet) {
-  sent_.fontSelection = "No Font";
-  sent_.fontId = id;
-  sent_.fontHeight = height;
-  sent_.symbolSet = symbolSet;
-}
-
-void GPcl5eDrawingState::PutVerticalFont(int16_t vertical) { sent_.verticalFont = vertical; }
-
-void GPcl5eDrawingState::PutPrimaryFont(int16_t id) { sent_.primaryFontId = id; }
-
-void GPcl5eDrawingState::PutTextPath(int8_t path) { sent_.textPath = path; }
-
-void GPcl5eDrawingState::PutTextAngle(float angle) { sent_.textAngle = angle; }
-
-void GPcl5eDrawingState::PutItalicSimulated(int32_t simulated) { sent_.italicSimulated = simulated; }
-
-void GPcl5eDrawingState::PutBoldSimulated(int32_t simulated) { sent_.boldSimulated = simulated; }
-
-void GPcl5eDrawingState::ForgetFont() { sent_.ForgetFont(); }
-
-void GPcl5eDrawingState::SoftFontDeleted(int32_t id) {
-  if (id == sent_.fontId) {
-    sent_.fontSelection = "No Font";
-    sent_.fontId = 0;
-  }
-  sent_.primaryFontId = -1;
 }

@@ -22,6 +22,7 @@
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eFonts.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
@@ -118,7 +119,7 @@ int32_t GPcl5eFonts::PrinterEncodingOf(const GDeviceFontDescription& font, GFont
 
 int32_t GPcl5eFonts::HeightCentipoints(int32_t height) const {
   const double y = context_.yResolution != 0 ? context_.yResolution : 600;
-  return static_cast<int32_t>(height / y * drawing_.PageTransform().scaleY * 7200);
+  return static_cast<int32_t>(height / y * drawing_.Transform().Page().scaleY * 7200);
 }
 
 RWCString GPcl5eFonts::SelectionTemplate(const GDeviceFontDescription& font) const {
@@ -140,7 +141,7 @@ void GPcl5eFonts::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDesc
   const int16_t metric = face->GetMetrics().horizontalMetric1;
   const double x = context_.xResolution != 0 ? context_.xResolution : 600;
   const int32_t cells[5] = {HeightCentipoints(face->GetHeight()),
-                            static_cast<int32_t>(x * drawing_.PageTransform().scaleX), rotated,
+                            static_cast<int32_t>(x * drawing_.Transform().Page().scaleX), rotated,
                             static_cast<int32_t>(font.GetSelectString().Length()), metric != 0 ? metric : 50};
   for (int i = 0; i < 5; ++i) context_.output.Formatter().SetCell(i, cells[i]);
   for (int i = 5; i < 8; ++i) context_.output.Formatter().SetCell(i, 0);
@@ -148,53 +149,26 @@ void GPcl5eFonts::SetSelectionCells(GFontFaceHandle* face, const GDeviceFontDesc
 
 void GPcl5eFonts::SelectPrinterFont(GFontFaceHandle* face, const GDeviceFontDescription& font, int32_t encoding,
                                bool forLabel) {
-  drawing_.PutPrimaryFont(-1);
-  const RWCString selection = SelectionTemplate(font);
-  const auto height = static_cast<float>(face->GetHeight());
-  const auto sym = static_cast<int16_t>(SymbolSetForEncoding(encoding == textenc::kUnicode ? 4 : encoding));
-  float angle = 0.0f;
-  int16_t vertical = 0;
+  GPcl5eFontCell::PrinterFont asked;
+  asked.selection = SelectionTemplate(font);
+  asked.height = static_cast<float>(face->GetHeight());
+  asked.symbolSet = static_cast<int16_t>(SymbolSetForEncoding(encoding == textenc::kUnicode ? 4 : encoding));
   if (font.GetScalability() == 1) {
-    angle = face->GetAngle2().GetDegrees();
-    vertical = face->GetMetrics().metricInt7 == 1 ? -1 : 0;
+    asked.angle = face->GetAngle2().GetDegrees();
+    asked.vertical = face->GetMetrics().metricInt7 == 1 ? -1 : 0;
   }
-  // A label selection is written every time; a text selection only when
-  // another is in force.
-  const bool same = drawing_.PrinterFontInForce(selection, height, sym, vertical, angle);
-  if (forLabel || !same) {
-    drawing_.PutPrinterFont(selection, height, sym);
-    drawing_.PutVerticalFont(vertical);
-    const bool rotated = angle != 0.0f;
-    const bool gl2 = rotated || forLabel;
-    const bool disk = font.GetLocation() == 2;
-    if (gl2 && disk) {
-      drawing_.Mode().EnterPclMode(0, false);
-      context_.output.Emit("#1B*c999D");
-    } else if (gl2) {
-      drawing_.Mode().EnterGl2Mode(0);
-      context_.output.Emit("SD1,%fA%A0", static_cast<uint16_t>(sym));
-    } else {
-      drawing_.Mode().EnterPclMode(0, false);
-      context_.output.Emit("#1B(%fA%A0%fB64+%I1", static_cast<uint16_t>(sym) >> 5, static_cast<uint16_t>(sym) & 31);
-    }
-    if (rotated)
-      drawing_.Mode().EnterGl2Mode(0);
-    else if (!forLabel)
-      drawing_.Mode().EnterPclMode(0, false);
+  asked.disk = font.GetLocation() == 2;
+  asked.forLabel = forLabel;
+  // The font's description, from its selection template (a label's as its
+  // GL/2 definition).
+  drawing_.Font().SelectPrinterFont(asked, [&](bool gl2) {
     SetSelectionCells(face, font, gl2 ? 1 : 0);
-    context_.output.Formatter().SetTemplate(selection.Data());
-    if (forLabel && !disk)
+    context_.output.Formatter().SetTemplate(asked.selection.Data());
+    if (forLabel && !asked.disk)
       WriteLabelFontDefinition();
     else
       context_.output.Formatter().RunToStream();
-    if (rotated && disk) {
-      drawing_.Mode().EnterPclMode(0, false);
-      context_.output.Emit("#1B*c6F");
-      drawing_.Mode().EnterGl2Mode(0);
-      context_.output.Emit("FI999;");
-    }
-  }
-  SetTextDirection(angle);
+  });
 }
 
 void GPcl5eFonts::WriteLabelFontDefinition() {
@@ -272,91 +246,28 @@ RWCString GPcl5eFonts::ToLabelFontDefinition(const char* t, size_t n) {
 }
 
 void GPcl5eFonts::SelectTrueTypeSoftFont(GFontFaceHandle* face, GPcl5eDownloadHandle* record, int32_t glyphEncoding) {
-  const int32_t id = record->GetFontId();
-  const auto height = static_cast<float>(face->GetHeight());
-  const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
   const GFontMetrics& metrics = face->GetMetrics();
-  const int16_t vertical = metrics.metricInt7 == 1 ? -1 : 0;
-  if (!drawing_.SoftFontInForce(id, height, sym, &vertical)) {
-    drawing_.PutSoftFont(id, height, sym);
-    drawing_.PutVerticalFont(vertical);
-  }
   const GFontDownloadExtras& extras = face->GetDownloadExtras();
-  const bool bold = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
-  const bool italic = metrics.metricInt1 == 0 && extras.extrasInt1 != 0;
-  const float angle = face->GetAngle2().GetDegrees();
-  const int32_t centipoints = HeightCentipoints(face->GetHeight());
-  if (angle != 0.0f) {
-    drawing_.Mode().EnterGl2Mode(0);
-    context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
-    context_.output.Emit("FI%fA%A0", id);
-    SetTextDirection(angle);
-    return;
-  }
-  drawing_.Mode().EnterPclMode(0, false);
-  context_.output.EmitRaw("\x1B(16A", 5);
-  if (metrics.metricInt5 == 1) {
-    const double x = context_.xResolution != 0 ? context_.xResolution : 600;
-    context_.output.Emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
-                         static_cast<int32_t>(x * drawing_.PageTransform().scaleX), metrics.horizontalMetric1,
-                         centipoints);
-  } else {
-    context_.output.Emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", centipoints);
-  }
-  SetTextPath(vertical);
-  SelectFontById(id);
-  if (italic) {
-    context_.output.EmitRaw("\x1B(s1S", 5);
-    drawing_.PutItalicSimulated(1);
-  } else if (drawing_.ItalicSimulated()) {
-    context_.output.EmitRaw("\x1B(s0S", 5);
-    drawing_.PutItalicSimulated(0);
-  }
-  if (bold) {
-    context_.output.EmitRaw(extras.extrasShort > 700 ? "\x1B(s4B" : "\x1B(s3B", 5);
-    drawing_.PutBoldSimulated(1);
-  } else if (drawing_.BoldSimulated()) {
-    context_.output.EmitRaw("\x1B(s0B", 5);
-    drawing_.PutBoldSimulated(0);
-  }
-  SetTextDirection(angle);
+  GPcl5eFontCell::SoftFont asked;
+  asked.id = record->GetFontId();
+  asked.height = static_cast<float>(face->GetHeight());
+  asked.symbolSet = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
+  asked.vertical = metrics.metricInt7 == 1 ? -1 : 0;
+  asked.angle = face->GetAngle2().GetDegrees();
+  asked.centipoints = HeightCentipoints(face->GetHeight());
+  asked.fixedPitch = metrics.metricInt5 == 1;
+  const double x = context_.xResolution != 0 ? context_.xResolution : 600;
+  asked.pitchDots = static_cast<int32_t>(x * drawing_.Transform().Page().scaleX);
+  asked.widthMetric = metrics.horizontalMetric1;
+  asked.bold = metrics.weight < static_cast<uint16_t>(extras.extrasShort);
+  asked.heavy = extras.extrasShort > 700;
+  asked.italic = metrics.metricInt1 == 0 && extras.extrasInt1 != 0;
+  drawing_.Font().SelectTrueTypeSoftFont(asked);
 }
 
 void GPcl5eFonts::SelectBitmapSoftFont(GScaledFont& scaled, GPcl5eDownloadHandle* record, int32_t glyphEncoding) {
-  const int32_t id = record->GetFontId();
-  const auto height = static_cast<float>(scaled.GetHeight());
-  const auto sym = static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding));
-  if (!drawing_.SoftFontInForce(id, height, sym, nullptr)) {
-    drawing_.PutSoftFont(id, height, sym);
-  }
-  drawing_.Mode().EnterPclMode(0, false);
-  SelectFontById(id);
+  drawing_.Font().SelectBitmapSoftFont(record->GetFontId(), static_cast<float>(scaled.GetHeight()),
+                                       static_cast<int16_t>(SymbolSetForEncoding(glyphEncoding)));
 }
 
-void GPcl5eFonts::SetTextPath(int32_t path) {
-  const auto p = static_cast<int8_t>(path);
-  if (drawing_.TextPathIs(p)) return;
-  context_.output.Emit("#1B&c%fA%A0T", p);
-  drawing_.PutTextPath(p);
-}
-
-void GPcl5eFonts::SelectFontById(int32_t id) {
-  if (drawing_.PrimaryFontIs(id)) return;
-  context_.output.Emit("#1B(%fA%A0X", id);
-  drawing_.PutPrimaryFont(static_cast<int16_t>(id));
-}
-
-void GPcl5eFonts::SetTextDirection(float angle) {
-  if (drawing_.TextAngleIs(angle)) return;
-  if (angle != 0.0f) {
-    drawing_.Mode().EnterGl2Mode(0);
-    context_.output.EmitRaw("SB0", 3);
-    const auto tenths = static_cast<int32_t>(angle * 10.0f);
-    context_.output.Emit("DI%fA%A0,%fB%A0", GPcl5eGeometry::Cosine(tenths) / 4, GPcl5eGeometry::Sine(tenths) / 4);
-  } else {
-    drawing_.Mode().EnterGl2Mode(0);
-    context_.output.Emit("DI");
-    drawing_.Mode().EnterPclMode(0, false);
-  }
-  drawing_.PutTextAngle(angle);
-}
+void GPcl5eFonts::SelectFontById(int32_t id) { drawing_.Font().SelectPrimaryFont(id); }

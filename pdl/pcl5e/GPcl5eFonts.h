@@ -80,8 +80,6 @@ class GPcl5eFonts {
   // Runs the selection template set up into the label buffer and writes
   // its GL/2 font definition.
   void WriteLabelFontDefinition();
-  void SetTextPath(int32_t path);
-  void SetTextDirection(float angle);
   GPcl5eDownloadHandle* NewRecord(GFontFaceHandle* face, const char* kindTag, int32_t kind, int32_t glyphEncoding);
   void ReleaseUntilAvailable(uint64_t needed);
   bool BuildTrueTypeHeader(GFontFaceHandle* face, int32_t id, std::vector<uint8_t>& header, bool& tooLarge);

@@ -89,7 +89,7 @@ void GPcl5eJob::DocumentEnd(GDocumentEnd* command) {
   base_.LeaveDocument(false);
   // The printer forgets the job's soft fonts; so do the records.
   base_.DropDownloadState();
-  drawing_.ForgetFont();
+  drawing_.Font().Forget();
   // A channel the generator owns is closed; a failure to close it is the
   // job's answer.
   if (base_.OwnsOutputChannel() && base_.OutputChannel() != nullptr)

@@ -30,20 +30,6 @@
 
 namespace {
 
-// A GL/2 number with up to `decimals` fractional digits, rounded, without
-// trailing zeros (a whole number has no point).
-std::string Pcl5eDecimal(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string number(text);
-  if (number.find('.') != std::string::npos) {
-    while (number.back() == '0') number.pop_back();
-    if (number.back() == '.') number.pop_back();
-  }
-  if (number == "-0") number = "0";
-  return number;
-}
-
 // atan(k / 100) in hundredths of a degree, rounded, for k = 0 to 100,
 // after one more zero entry.
 const uint16_t kPcl5eArcTangents[102] = {
@@ -579,7 +565,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
     top = std::min<int32_t>(top, pen.y);
     bottom = std::max<int32_t>(bottom, pen.y);
   }
-  const float scale = std::min(drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
+  const float scale = std::min(drawing_.Transform().Page().scaleX, drawing_.Transform().Page().scaleY);
   const int32_t reach = (drawing_.Edges()
                              ? static_cast<int32_t>(drawing_.PenWidth() * 3 / (scale > 0 ? scale : 1.0f))
                              : 0) +
@@ -1084,7 +1070,7 @@ void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vecto
   GRect clip;
   if (clipped) drawing_.ClipRectangle(clip, true);
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
-  const int32_t height = static_cast<int32_t>(drawing_.PageTransform().scaleY * 100.0f);
+  const int32_t height = static_cast<int32_t>(drawing_.Transform().Page().scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
     int32_t x1 = shape->GetPoint(i)->x;
     int32_t x2 = shape->GetPoint(i)->y;
@@ -1124,50 +1110,5 @@ void GPcl5ePaths::SetTransform(GTransformAttribute* transform) {
   GShortPoint offset;
   transform->GetScale(scale);
   transform->GetOffset(offset);
-  const int rotation = transform->GetRotation();
-  auto placed = drawing_.PageTransform();
-  placed.scaleX = scale.x != 0.0f ? scale.x : 1.0f;
-  placed.scaleY = scale.y != 0.0f ? scale.y : 1.0f;
-  // Text positions: the transform's offset from the imageable origin.
-  placed.textOffsetX = static_cast<int16_t>(offset.x - context_.page.Media().GetImageableOrigin()->x);
-  placed.textOffsetY = static_cast<int16_t>(offset.y - context_.page.Media().GetImageableOrigin()->y);
-  placed.offsetX = offset.x;
-  placed.offsetY = offset.y;
-  placed.rotation = rotation;
-  drawing_.PutTransform(placed);
-  drawing_.Mode().EnterPclMode(0, false);
-  drawing_.Mode().SetPrintDirection(rotation);
-  drawing_.Mode().EnterGl2Mode(0);
-  const double xr = context_.xResolution != 0 ? context_.xResolution : 600;
-  const double yr = context_.yResolution != 0 ? context_.yResolution : 600;
-  // Plotter units (1016 to the inch) a drawing unit makes on the sheet.
-  const double a = drawing_.PageTransform().scaleX / xr * 1016.0;
-  const double b = drawing_.PageTransform().scaleY / yr * 1016.0;
-  const GMedia& media = context_.page.Media();
-  const int mx = media.GetImageableOrigin()->x, my = media.GetImageableOrigin()->y;
-  const int ex = media.GetImageableExtent()->x, ey = media.GetImageableExtent()->y;
-  const int ox = offset.x, oy = offset.y;
-  double e = 0, f = 0;
-  switch (rotation) {
-    case 90: e = (oy - my - ey) / drawing_.PageTransform().scaleY; f = (mx - ox) / drawing_.PageTransform().scaleX; break;
-    case 180:
-      e = (ox - mx - ex) / drawing_.PageTransform().scaleX;
-      f = (oy - ey - my) / drawing_.PageTransform().scaleY;
-      break;
-    case 270:
-      e = (my - oy) / drawing_.PageTransform().scaleY;
-      f = (ox - mx - ex) / drawing_.PageTransform().scaleX;
-      break;
-    default: e = (mx - ox) / drawing_.PageTransform().scaleX; f = (my - oy) / drawing_.PageTransform().scaleY; break;
-  }
-  // The factors with seven decimals and the drawing units at the picture
-  // frame's corner with four: the corner lies far off the page's origin
-  // on a page printed small (tens of thousands of units on a 16-up cell),
-  // and a factor cut to four decimals (a thousandth of a small factor)
-  // moved the page's shapes by pixels and left its text in place.
-  const std::string scaling = "SC" + Pcl5eDecimal(e, 4) + "," + Pcl5eDecimal(a, 7) + "," + Pcl5eDecimal(f, 4) + ",-" +
-                              Pcl5eDecimal(b, 7) + ",2";
-  context_.output.EmitRaw(scaling.data(), static_cast<int32_t>(scaling.size()));
-  drawing_.SetRotation(rotation);
-  context_.output.Emit("IR0,100,0,100");
+  drawing_.Transform().Place(scale.x, scale.y, offset.x, offset.y, transform->GetRotation());
 }

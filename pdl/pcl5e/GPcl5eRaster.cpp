@@ -224,10 +224,10 @@ void GPcl5eRaster::DrawRasterClipped(GRasterGraphic* raster, GClip* clip) {
   raster->GetSourceRect(source);
   raster->GetDestRect(destination);
   if (source.IsEmpty() || destination.IsEmpty()) return;
-  const auto& transform = drawing_.PageTransform();
-  if (drawing_.Scaled() && (transform.rotation == 90 || transform.rotation == 180 || transform.rotation == 270))
+  const auto& transform = drawing_.Transform().Page();
+  if (drawing_.Transform().Scaled() && (transform.rotation == 90 || transform.rotation == 180 || transform.rotation == 270))
     return DrawRasterTurned(raster, source, destination, clip);
-  if (drawing_.Scaled() && transform.rotation == 0) {
+  if (drawing_.Transform().Scaled() && transform.rotation == 0) {
     // The page's transform, as the GL/2 scaling applies it: drawing units
     // scaled, the offset taken from the page's corner to the imageable
     // origin.
@@ -267,7 +267,7 @@ void GPcl5eRaster::DrawRasterTurned(GRasterGraphic* raster, const GRect& given, 
   // logical page whatever the print direction, so the image is turned here,
   // placed in device dots from the imageable origin, and sent with the
   // print direction at 0; the page's print direction is restored after it.
-  const auto& transform = drawing_.PageTransform();
+  const auto& transform = drawing_.Transform().Page();
   const int rotation = transform.rotation;
   const double c = rotation == 180 ? -1.0 : 0.0;
   const double sn = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
@@ -703,7 +703,7 @@ void GPcl5eRaster::PaintDeviceStencil(const std::vector<uint8_t>& bits, const GR
   GClipToSingleRectangle reach(GRect(0, top, 32767, 32767), kClipInside, 0, nullptr);
   const GRect cut = destination.Intersect(GRect(0, top, 32767, 32767));
   if (cut.IsEmpty() || cut.right <= cut.left || cut.bottom <= cut.top) return;
-  const int rotation = drawing_.Scaled() ? drawing_.PageTransform().rotation : 0;
+  const int rotation = drawing_.Transform().Scaled() ? drawing_.Transform().Page().rotation : 0;
   if (rotation != 0) {
     drawing_.Mode().EnterPclMode(0, false);
     drawing_.Mode().SetPrintDirection(0);

@@ -145,7 +145,7 @@ GPcl5eDownloadHandle* GPcl5eFonts::CreateSoftFontRecord(GFontFaceHandle* face, i
   }
   if (record == nullptr) {
     record = NewRecord(face, "BM", GDownloadRecord::kBitmapFont, glyphEncoding);
-    GScaledFont scaled(face, drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
+    GScaledFont scaled(face, drawing_.Transform().Page().scaleX, drawing_.Transform().Page().scaleY);
     SendBitmapFontHeader(scaled, record, record->GetFontId());
   }
   if (base_.DownloadCache() != nullptr)
@@ -540,9 +540,7 @@ uint32_t GPcl5eFonts::SendTrueTypeGlyph(GFontFaceHandle* face, GPcl5eDownloadHan
 }
 
 void GPcl5eFonts::DeleteSoftFont(int32_t id) {
-  drawing_.Mode().EnterPclMode(0, false);
-  context_.output.Emit("#1B*c%fA%A0d2F", id);
-  drawing_.SoftFontDeleted(id);
+  drawing_.Font().DeleteSoftFont(id);
 }
 
 void GPcl5eFonts::RemoveDownloadedFont(const RWCString& fontName) {

@@ -135,7 +135,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont)
-    scaled = std::make_unique<GScaledFont>(face, drawing_.PageTransform().scaleX, drawing_.PageTransform().scaleY);
+    scaled = std::make_unique<GScaledFont>(face, drawing_.Transform().Page().scaleX, drawing_.Transform().Page().scaleY);
   // A soft font's header holds codes 0 to 255 without the text-and-font
   // capability: the codes past it are given in blocks whose fonts hold them
   // by their low byte.
@@ -186,18 +186,18 @@ GPcl5eText::TextBox GPcl5eText::GlyphCell(const TextRun& run, int32_t x, int32_t
                               ? run.escapements->GetX(index)
                               : run.metrics.cellWidth;
   const int32_t width = std::max(static_cast<int32_t>(std::max(advance, static_cast<int32_t>(run.metrics.cellWidth)) *
-                                                      drawing_.PageTransform().scaleX),
+                                                      drawing_.Transform().Page().scaleX),
                                  1);
-  const auto ascent = static_cast<int32_t>(run.metrics.baseline * drawing_.PageTransform().scaleY);
-  const auto descent = static_cast<int32_t>(run.metrics.descent * drawing_.PageTransform().scaleY);
+  const auto ascent = static_cast<int32_t>(run.metrics.baseline * drawing_.Transform().Page().scaleY);
+  const auto descent = static_cast<int32_t>(run.metrics.descent * drawing_.Transform().Page().scaleY);
   TextBox cell;
-  if (drawing_.TextAngle() != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (drawing_.Font().TextAngle() != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     // A turned text, printed as labels along its direction: the cell turned
     // by the text's angle and the page's turn together, counterclockwise on
     // the page, and the box that holds it. (A bitmap font's characters
     // stand upright.)
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-    const double angle = (TextTurn() + static_cast<double>(drawing_.TextAngle())) * kRadiansPerDegree;
+    const double angle = (TextTurn() + static_cast<double>(drawing_.Font().TextAngle())) * kRadiansPerDegree;
     const double c = std::cos(angle), s = std::sin(angle);
     double left = 0, right = 0, top = 0, bottom = 0;
     bool first = true;
@@ -243,18 +243,18 @@ GPcl5eText::TextBox GPcl5eText::ToTextBox(const GRect& rect) const {
   return box;
 }
 
-int GPcl5eText::TextTurn() const { return drawing_.PageTransform().QuarterTurn(); }
+int GPcl5eText::TextTurn() const { return drawing_.Transform().Page().QuarterTurn(); }
 
 void GPcl5eText::ToTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const {
   // A point (x, y) lands at the offset plus (c x sx + s y sy, -s x sx +
   // c y sy), c and s the turn's cosine and sine.
-  const auto sx = static_cast<int32_t>(x * drawing_.PageTransform().scaleX),
-             sy = static_cast<int32_t>(y * drawing_.PageTransform().scaleY);
+  const auto sx = static_cast<int32_t>(x * drawing_.Transform().Page().scaleX),
+             sy = static_cast<int32_t>(y * drawing_.Transform().Page().scaleY);
   switch (TextTurn()) {
-    case 90: tx = drawing_.PageTransform().textOffsetX + sy, ty = drawing_.PageTransform().textOffsetY - sx; break;
-    case 180: tx = drawing_.PageTransform().textOffsetX - sx, ty = drawing_.PageTransform().textOffsetY - sy; break;
-    case 270: tx = drawing_.PageTransform().textOffsetX - sy, ty = drawing_.PageTransform().textOffsetY + sx; break;
-    default: tx = sx + drawing_.PageTransform().textOffsetX, ty = sy + drawing_.PageTransform().textOffsetY; break;
+    case 90: tx = drawing_.Transform().Page().textOffsetX + sy, ty = drawing_.Transform().Page().textOffsetY - sx; break;
+    case 180: tx = drawing_.Transform().Page().textOffsetX - sx, ty = drawing_.Transform().Page().textOffsetY - sy; break;
+    case 270: tx = drawing_.Transform().Page().textOffsetX - sy, ty = drawing_.Transform().Page().textOffsetY + sx; break;
+    default: tx = sx + drawing_.Transform().Page().textOffsetX, ty = sy + drawing_.Transform().Page().textOffsetY; break;
   }
 }
 
@@ -398,7 +398,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
   const int c0 = ClassifyGlyph(run, tx, ty, 0);
   bool anyLow = false;
   for (uint32_t i = 0; i < n; ++i) anyLow = anyLow || T.GetChar(i) < 32;
-  const bool transparent = drawing_.TextAngle() == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
+  const bool transparent = drawing_.Font().TextAngle() == 0.0f && run.metrics.metricInt5 == 1 && c0 == 0 && anyLow;
 
   // One run that the printer spaces only for a fixed-pitch text that starts
   // inside the page, runs straight across an unturned page and ends inside
@@ -415,7 +415,7 @@ void GPcl5eText::PrintText(const TextRun& run) {
     if (xs != nullptr && i < advances) ax += xs[i];
     if (ys != nullptr && i < advances) ay += ys[i];
   };
-  if (drawing_.TextAngle() != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
+  if (drawing_.Font().TextAngle() != 0.0f && run.kind != GDownloadRecord::kBitmapFont) {
     PrintTurnedText(run, beyondHeader, advances);
     return;
   }
@@ -440,15 +440,15 @@ void GPcl5eText::PrintText(const TextRun& run) {
       uint16_t c = T.GetChar(i);
       if (run.kind == GDownloadRecord::kBitmapFont || beyondHeader)
         fonts_.SelectFontById(fonts_.BlockFontIdOf(run.record, c, &c));
-      if (perCharacter || directionReset || drawing_.TextAngle() != 0.0f) {
+      if (perCharacter || directionReset || drawing_.Font().TextAngle() != 0.0f) {
         WriteCharacterCode(context_.output, c, twoBytes);
       } else {
         WriteTextCodes(T, transparent);
         break;
       }
       // The printer has moved the cursor along the text path.
-      forceX = !drawing_.VerticalTextPath();
-      forceY = drawing_.VerticalTextPath();
+      forceX = !drawing_.Font().VerticalTextPath();
+      forceY = drawing_.Font().VerticalTextPath();
     }
     advance(i);
   }
@@ -461,11 +461,8 @@ void GPcl5eText::PrintCutCharacter(const TextRun& run, uint32_t index, int32_t x
   drawing_.Mode().EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl |
                                GPcl5eMode::kGl2InputWindow);
   // A bitmap font's labels go upright: the direction is reset once a run.
-  if (drawing_.TextAngle() != 0.0f && run.kind == GDownloadRecord::kBitmapFont && !directionReset) {
-    context_.output.Emit("DI1,0");
-    drawing_.PutTextAngle(0.0f);
+  if (run.kind == GDownloadRecord::kBitmapFont && !directionReset && drawing_.Font().LabelsUpright())
     directionReset = true;
-  }
   drawing_.SelectPaintOfWithTransparency(2, 1);
   PrintCutLabel(run, index, x, y, GlyphCell(run, px, py, index), false);
 }
@@ -594,15 +591,11 @@ void GPcl5eText::WriteBitmapLabel(uint16_t code, int32_t fontId) {
   // Bitmap fonts allowed and the font chosen by id; the label's origin is
   // its character's, on a page that is not rotated for it.
   context_.output.Emit("LO21;");
-  const int rotation = drawing_.LabelRotation();
-  if (rotation > 0) {
-    context_.output.Emit("RO;");
-    drawing_.PutRotation(0);
-  }
-  context_.output.Emit("SB1FI%fA%A0;", fontId);
-  const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};
-  context_.output.EmitRaw(label, 5);
-  if (rotation > 0) drawing_.SetRotation(rotation);
+  drawing_.Font().WithoutRotation([&] {
+    context_.output.Emit("SB1FI%fA%A0;", fontId);
+    const uint8_t label[5] = {'L', 'B', static_cast<uint8_t>(code), 3, ';'};
+    context_.output.EmitRaw(label, 5);
+  });
   context_.output.Emit("SB;");
 }
 

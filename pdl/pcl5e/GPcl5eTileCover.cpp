@@ -17,14 +17,14 @@ GPcl5eCoverage::Point GPcl5eTileCover::Device(double x, double y) const {
   // Drawing units as the GL/2 scaling places them (GPcl5ePaths::
   // SetTransform), in device dots from the imageable origin along the
   // logical page.
-  if (!drawing_.Scaled()) return {x, y};
-  const int rotation = drawing_.PageTransform().rotation;
+  if (!drawing_.Transform().Scaled()) return {x, y};
+  const int rotation = drawing_.Transform().Page().rotation;
   const double c = rotation == 180 ? -1.0 : rotation == 0 ? 1.0 : 0.0;
   const double s = rotation == 90 ? 1.0 : rotation == 270 ? -1.0 : 0.0;
   const GMedia& media = context_.page.Media();
-  const double ox = drawing_.PageTransform().offsetX - media.GetImageableOrigin()->x;
-  const double oy = drawing_.PageTransform().offsetY - media.GetImageableOrigin()->y;
-  const double sx = drawing_.PageTransform().scaleX, sy = drawing_.PageTransform().scaleY;
+  const double ox = drawing_.Transform().Page().offsetX - media.GetImageableOrigin()->x;
+  const double oy = drawing_.Transform().Page().offsetY - media.GetImageableOrigin()->y;
+  const double sx = drawing_.Transform().Page().scaleX, sy = drawing_.Transform().Page().scaleY;
   return {ox + c * sx * x + s * sy * y, oy - s * sx * x + c * sy * y};
 }
 
@@ -105,7 +105,7 @@ void GPcl5eTileCover::Lay(const GPcl5eRaster::Halftone& halftone, const GPcl5eCo
   std::vector<uint8_t> paints(rowBytes * h, 0), ink(rowBytes * h, 0);
   // The tile turns with the page: a dot's place in it is its place on the
   // logical page turned back.
-  const int rotation = drawing_.Scaled() ? drawing_.PageTransform().rotation : 0;
+  const int rotation = drawing_.Transform().Scaled() ? drawing_.Transform().Page().rotation : 0;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const int32_t dx = bounds.left + x, dy = bounds.top + y;
@@ -179,7 +179,7 @@ void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& roun
   // across the figure's corners (its closing side too); the lengths in
   // drawing units, in dots as the scaling stretches them.
   const std::vector<int32_t>& lengths = drawing_.DashLengths();
-  const double unit = drawing_.Scaled() ? std::fabs(drawing_.PageTransform().scaleX) : 1.0;
+  const double unit = drawing_.Transform().Scaled() ? std::fabs(drawing_.Transform().Page().scaleX) : 1.0;
   std::vector<GPcl5eCoverage::Point> points = figure.points;
   std::vector<bool> joins = round;
   joins.resize(points.size(), false);

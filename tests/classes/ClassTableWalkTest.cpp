@@ -26,7 +26,7 @@
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

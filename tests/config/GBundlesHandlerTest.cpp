@@ -8,7 +8,7 @@
 
 #include "config/GDMCHandlerFactory.h"
 #include "config/GNT40DMCClient.h"
-#include "support/HandlerTestSupport.h"
+#include "support/shared/HandlerTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "config/GDMCLibrary.h"
-#include "support/ConfigTestSupport.h"
+#include "support/shared/ConfigTestSupport.h"
 
 namespace {
 

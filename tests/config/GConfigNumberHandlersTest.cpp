@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "config/GDMCLibrary.h"
-#include "support/ConfigTestSupport.h"
+#include "support/shared/ConfigTestSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ConfigTestSupport.h"
+#include "support/shared/ConfigTestSupport.h"
 #include "win32/Process.h"
 #include "w32test/Testing.h"
 

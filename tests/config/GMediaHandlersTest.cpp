@@ -14,14 +14,14 @@
 #include "config/GDMCHandlerFactory.h"
 #include "config/GDMCLibrary.h"
 #include "model/GFeatureIds.h"
-#include "support/DriverInstanceTestSupport.h"
+#include "support/shared/DriverInstanceTestSupport.h"
 #include "model/GConfiguration.h"
 #include "model/GCountedPtr.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GPeripheral.h"
 #include "model/GTray.h"
 #include "model/MPersistentComposite.h"
-#include "support/ConfigTestSupport.h"
+#include "support/shared/ConfigTestSupport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "support/FakeCompanionModules.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/FakeCompanionModules.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "win32/Module.h"
 #include "win32/Registry.h"
 #include "win32/Spooler.h"

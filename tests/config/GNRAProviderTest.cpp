@@ -11,7 +11,7 @@
 #include "model/GValueAttribute.h"
 #include "rw/RWFactory.h"
 #include "rw/RWStringID.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 #include "win32/Window.h"
 

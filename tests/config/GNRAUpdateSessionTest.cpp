@@ -1,7 +1,7 @@
 // The update session against a stand-in agent: the requests it leaves in
 // the printer's data, the wake, and how the agent's answers change the
 // printer configuration. The agent is a "qvnra" window whose procedure
-// writes scripted answers into the printer data (tests/support/FakeAgent.h).
+// writes scripted answers into the printer data (tests/support/shared/FakeAgent.h).
 #include "config/GNRAUpdateSession.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +26,16 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentIterator.h"
-#include "support/DriverInstanceTestSupport.h"
-#include "support/FakeAgent.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/DriverInstanceTestSupport.h"
+#include "support/shared/FakeAgent.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "win32/Module.h"
 #include "win32/Registry.h"
 #include "win32/Spooler.h"
 #include "w32test/Testing.h"
 #include "win32/Window.h"
 #include "winnt40/GNT40OSFactory.h"
-#include "support/AttributeBuilders.h"
+#include "support/shared/AttributeBuilders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "config/GDMCHandlerFactory.h"
 #include "model/GPaperHandlingDevice.h"
-#include "support/HandlerTestSupport.h"
+#include "support/shared/HandlerTestSupport.h"
 
 namespace {
 

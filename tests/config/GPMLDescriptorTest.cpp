@@ -7,7 +7,7 @@
 
 #include "rw/RWFactory.h"
 #include "rw/RWStringID.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "config/GDMCHandlerFactory.h"
 #include "model/GTintwrightAttribute.h"
-#include "support/HandlerTestSupport.h"
+#include "support/shared/HandlerTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "config/GDMCHandlerFactory.h"
 #include "config/GDMCLibrary.h"
-#include "support/ConfigTestSupport.h"
+#include "support/shared/ConfigTestSupport.h"
 
 namespace {
 

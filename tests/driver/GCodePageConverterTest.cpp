@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/GCodePageConverter.h"
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 
 namespace {
 

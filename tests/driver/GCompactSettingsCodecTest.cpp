@@ -33,8 +33,8 @@
 #include "model/MPersistentIterator.h"
 #include "model/ModelClasses.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/AttributeBuilders.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/AttributeBuilders.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "model/GLZWCompressor.h"
 #include "model/GPersistOutStream.h"
 #include "rw/RWPersistence.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace qvtest {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "model/GFeatureIds.h"
-#include "support/DriverInstanceTestSupport.h"
+#include "support/shared/DriverInstanceTestSupport.h"
 #include "driver/MassStorageFonts.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/ScriptedFactory.h"
 #include "model/GAttributeComposite.h"
 #include "model/GCapabilities.h"
 #include "model/GConfiguration.h"
@@ -38,8 +38,8 @@
 #include "model/MPersistentAssociation.h"
 #include "model/MPersistentComposite.h"
 #include "rw/RWPersistence.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/AttributeBuilders.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/AttributeBuilders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "rw/RWBinaryStream.h"
 #include "rw/RWPersistence.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 

@@ -8,8 +8,8 @@
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GValueAttribute.h"
-#include "support/DriverInstanceTestSupport.h"
-#include "support/FakeCompanionModules.h"
+#include "support/shared/DriverInstanceTestSupport.h"
+#include "support/shared/FakeCompanionModules.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
-#include "support/DriverInstanceTestSupport.h"
+#include "support/shared/DriverInstanceTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace {

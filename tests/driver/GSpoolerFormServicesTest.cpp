@@ -10,7 +10,7 @@
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace qvtest {

@@ -7,9 +7,9 @@
 #include "driver/GDriverInstanceAccess.h"
 #include "driver/GUIServices.h"
 #include "driver/drvrsrvr.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/DriverInstanceTestSupport.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/DriverInstanceTestSupport.h"
+#include "support/shared/ScriptedFactory.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

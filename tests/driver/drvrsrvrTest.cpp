@@ -7,7 +7,7 @@
 
 #include "driver/GDriverInstance.h"
 #include "model/GResourceMappingList.h"
-#include "support/DriverServerTestSupport.h"
+#include "support/shared/DriverServerTestSupport.h"
 #include "win32/File.h"
 #include "win32/Spooler.h"
 #include "w32test/Testing.h"

@@ -16,10 +16,10 @@
 #include "rw/RWPersistence.h"
 #include "rw/RWPortableStream.h"
 #include "rw/RWStringID.h"
-#include "support/DevModeTestSupport.h"
-#include "support/ModelTestClasses.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/DevModeTestSupport.h"
+#include "support/shared/ModelTestClasses.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 #include "w32test/Testing.h"
 
 namespace {

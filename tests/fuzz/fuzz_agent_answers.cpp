@@ -23,7 +23,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GTray.h"
 #include "model/GValueAttribute.h"
-#include "support/DriverInstanceTestSupport.h"
+#include "support/shared/DriverInstanceTestSupport.h"
 #include "win32/Registry.h"
 #include "win32/Spooler.h"
 #include "win32/Window.h"

@@ -21,7 +21,7 @@
 #include "rw/RWBinaryStream.h"
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWMemoryStreamBuf.h"
-#include "support/FuzzGraphSupport.h"
+#include "support/shared/FuzzGraphSupport.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

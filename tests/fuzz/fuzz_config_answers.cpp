@@ -23,9 +23,9 @@
 #include "model/ModelClasses.h"
 #include "rw/RWError.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/ConfigTestSupport.h"
-#include "support/DevModeTestSupport.h"
-#include "support/FakeConfigLibrary.h"
+#include "support/shared/ConfigTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
+#include "support/shared/FakeConfigLibrary.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -9,7 +9,6 @@
 // object are made once for the run; each input starts from the same state
 // of the object (see Device::kept), so that it is judged alone.
 #include <sanitizer/asan_interface.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -18,24 +17,15 @@
 #include <memory>
 #include <vector>
 
-#include "driver/DriverClasses.h"
-#include "model/ModelClasses.h"
-#include "rw/RWError.h"
-#include "rw/RWLibraryClasses.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeFuzzing.h"
 
 namespace {
 
 using PA = DevmodePrivateArea;
 
-void OnError(const RWLibraryError&) { __builtin_trap(); }
-
 struct Device {
-  std::unique_ptr<qvtest::DevModeTestInstance> instance;
-  // The spooler's forms do not change during the run: they are read once
-  // and held, as one operation of the driver holds them, instead of for
-  // every check of every input.
-  std::unique_ptr<GSpoolerFormServices::FormListHold> forms;
+  explicit Device(int codecMode) : driver(codecMode) {}
+  qvtest::DevModeFuzzDriver driver;
   std::unique_ptr<qvtest::TestDevMode> devMode;
   // The object's state once it is set up, put back after every input.
   qvtest::TestDevMode::Kept kept;
@@ -65,35 +55,11 @@ class WholeRoom {
   std::unique_ptr<uint8_t[]> bytes_;
 };
 
-// zlib's compress on one deflate state for the whole run: setting a state up
-// for every input cost more than the rest of the input's work.
-bool Compress(const uint8_t* in, size_t length, std::vector<uint8_t>& out) {
-  static z_stream* deflater = [] {
-    auto* z = new z_stream{};
-    if (deflateInit(z, Z_DEFAULT_COMPRESSION) != Z_OK) __builtin_trap();
-    return z;
-  }();
-  if (deflateReset(deflater) != Z_OK) return false;
-  out.resize(deflateBound(deflater, length));
-  deflater->next_in = const_cast<Bytef*>(in);
-  deflater->avail_in = static_cast<uInt>(length);
-  deflater->next_out = out.data();
-  deflater->avail_out = static_cast<uInt>(out.size());
-  if (deflate(deflater, Z_FINISH) != Z_STREAM_END) return false;
-  out.resize(deflater->total_out);
-  return true;
-}
-
 Device* MakeDevice(int codecMode) {
-  auto* device = new Device;
-  device->instance = std::make_unique<qvtest::DevModeTestInstance>(codecMode);
-  device->forms = std::make_unique<GSpoolerFormServices::FormListHold>(*device->instance);
-  device->devMode = std::make_unique<qvtest::TestDevMode>(device->instance.get());
+  auto* device = new Device(codecMode);
+  device->devMode = std::make_unique<qvtest::TestDevMode>(device->driver.instance.get());
   device->devMode->SetDefaults();
-  std::unique_ptr<GAttributeComposite> settings(qvtest::MakeSettings());
-  if (device->devMode->SetSettings(settings.get()) != 1) __builtin_trap();
-  device->valid.resize(PA::kTotalSize);
-  device->devMode->CopyTo(reinterpret_cast<DEVMODEW*>(device->valid.data()));
+  device->valid = qvtest::WrittenWithSampleSettings(*device->devMode);
   device->kept = device->devMode->Keep();
   return device;
 }
@@ -119,10 +85,7 @@ void Exercise(Device& device, uint8_t* dm) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Device** devices = [] {
-    RWSetErrorHandler(&OnError);
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
+    qvtest::SetUpDevModeFuzzing();
     static Device* made[2] = {MakeDevice(0), MakeDevice(1)};
     return made;
   }();
@@ -145,18 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
       // Over the private part of a valid DEVMODE.
-      std::vector<uint8_t> dm = device.valid;
-      std::memcpy(dm.data() + PA::kPublicSize, rest, std::min(length, PA::kDriverExtra));
+      std::vector<uint8_t> dm = qvtest::OverPrivateArea(device.valid, rest, length);
       Exercise(device, dm.data());
       break;
     }
     default: {
       // The settings content, compressed by zlib into the settings area.
       std::vector<uint8_t> dm = device.valid;
-      std::vector<uint8_t> out;
-      if (!Compress(rest, length, out) || out.size() > PA::kSettingsCapacity) return 0;
-      std::memcpy(dm.data() + PA::kSettingsOffset, out.data(), out.size());
-      PA::SetWord(dm.data(), PA::kSettingsLengthOffset, static_cast<uint16_t>(out.size()));
+      if (!qvtest::WithSettingsContent(dm, rest, length)) return 0;
       Exercise(device, dm.data());
       break;
     }

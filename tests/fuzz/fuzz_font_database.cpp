@@ -19,8 +19,8 @@
 #include "rw/RWBinaryFile.h"
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWMemoryStreamBuf.h"
-#include "support/FontTestClasses.h"
-#include "support/FuzzGraphSupport.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/FuzzGraphSupport.h"
 #include "w32test/Testing.h"
 
 namespace {

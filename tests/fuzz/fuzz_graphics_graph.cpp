@@ -12,7 +12,7 @@
 #include "model/ModelClasses.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FuzzGraphSupport.h"
+#include "support/shared/FuzzGraphSupport.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

@@ -24,8 +24,8 @@
 #include "graphics/GTextStringGraphic.h"
 #include "host/HostFaces.h"
 #include "model/GFeatureIds.h"
-#include "support/FontTestClasses.h"
-#include "support/JobDriver.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "model/ModelClasses.h"
 #include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FuzzGraphSupport.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/FuzzGraphSupport.h"
+#include "support/shared/ModelTestClasses.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

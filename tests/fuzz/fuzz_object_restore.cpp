@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "support/PersistentTestClasses.h"
+#include "support/shared/PersistentTestClasses.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWEndianStream.h"

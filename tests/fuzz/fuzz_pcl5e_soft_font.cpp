@@ -18,9 +18,9 @@
 #include "pdl/GeneratorClasses.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FontTestClasses.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/TrueTypeTestFace.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/TrueTypeTestFace.h"
 
 namespace {
 

@@ -9,20 +9,13 @@
 // itself to the byte, as a DEVMODE an application takes in again does; and
 // a repaired DEVMODE the printer keeps must be taken again as it is, not
 // repaired again.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "driver/DriverClasses.h"
-#include "model/ModelClasses.h"
-#include "rw/RWError.h"
-#include "rw/RWLibraryClasses.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeFuzzing.h"
 #include "winnt40/GNT40PrinterDevMode.h"
 #include "w32test/Testing.h"
 
@@ -32,30 +25,8 @@ using PA = DevmodePrivateArea;
 
 constexpr const char16_t* kPrinter = u"QV Test Printer";
 
-void OnError(const RWLibraryError&) { __builtin_trap(); }
-
-bool Compress(const uint8_t* in, size_t length, std::vector<uint8_t>& out) {
-  static z_stream* deflater = [] {
-    auto* z = new z_stream{};
-    if (deflateInit(z, Z_DEFAULT_COMPRESSION) != Z_OK) __builtin_trap();
-    return z;
-  }();
-  if (deflateReset(deflater) != Z_OK) return false;
-  out.resize(deflateBound(deflater, length));
-  deflater->next_in = const_cast<Bytef*>(in);
-  deflater->avail_in = static_cast<uInt>(length);
-  deflater->next_out = out.data();
-  deflater->avail_out = static_cast<uInt>(out.size());
-  if (deflate(deflater, Z_FINISH) != Z_STREAM_END) return false;
-  out.resize(deflater->total_out);
-  return true;
-}
-
 struct World {
-  std::unique_ptr<qvtest::DevModeTestInstance> instance;
-  // The spooler's forms do not change during the run: read once and held,
-  // as one operation of the driver holds them.
-  std::unique_ptr<GSpoolerFormServices::FormListHold> forms;
+  qvtest::DevModeFuzzDriver driver;
   std::vector<uint8_t> valid;  // a DEVMODE the driver wrote
 };
 
@@ -80,7 +51,7 @@ std::unique_ptr<GNT40PrinterDevMode> TakeFromPrinter(World& world) {
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE admin = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &admin, &all)) __builtin_trap();
-  auto devMode = std::make_unique<GNT40PrinterDevMode>(world.instance.get(), admin);
+  auto devMode = std::make_unique<GNT40PrinterDevMode>(world.driver.instance.get(), admin);
   ClosePrinter(admin);
   return devMode;
 }
@@ -101,7 +72,7 @@ void Judge(World& world, const std::vector<uint8_t>& stored) {
   if (devMode->Validate(nullptr, dm, 1, &bad) != 1 || bad != 0) __builtin_trap();
   // Converts to itself: taken in by another object and handed out again,
   // the same bytes.
-  GNT40PrinterDevMode again(world.instance.get(), nullptr);
+  GNT40PrinterDevMode again(world.driver.instance.get(), nullptr);
   if (again.LoadFrom(dm) != 1 || HandedOut(again) != handed) __builtin_trap();
   if (devMode->WasRepaired() == 0) return;
   // The printer keeps the repaired copy, and that copy is taken as it is.
@@ -115,17 +86,10 @@ void Judge(World& world, const std::vector<uint8_t>& stored) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World* world = [] {
-    RWSetErrorHandler(&OnError);
-    RWRegisterLibraryClasses();
-    RegisterModelClasses();
-    RegisterDriverClasses();
+    qvtest::SetUpDevModeFuzzing();
     auto* made = new World;
-    made->instance = std::make_unique<qvtest::DevModeTestInstance>();
-    made->forms = std::make_unique<GSpoolerFormServices::FormListHold>(*made->instance);
-    GNT40PrinterDevMode source(made->instance.get(), nullptr);
-    std::unique_ptr<GAttributeComposite> settings(qvtest::MakeSettings());
-    if (source.SetSettings(settings.get()) != 1) __builtin_trap();
-    made->valid = HandedOut(source);
+    GNT40PrinterDevMode source(made->driver.instance.get(), nullptr);
+    made->valid = qvtest::WrittenWithSampleSettings(source);
     return made;
   }();
   if (size == 0) return 0;
@@ -140,19 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 1:
       // Over the private part of a DEVMODE the driver wrote.
-      stored = world->valid;
-      std::memcpy(stored.data() + PA::kPublicSize, rest, std::min(length, PA::kDriverExtra));
+      stored = qvtest::OverPrivateArea(world->valid, rest, length);
       break;
-    default: {
+    default:
       // The settings content, compressed by zlib into the settings area.
       stored = world->valid;
-      std::vector<uint8_t> out;
-      if (!Compress(rest, length, out) || out.size() > PA::kSettingsCapacity) return 0;
-      std::fill(stored.begin() + PA::kSettingsOffset, stored.end(), 0);
-      std::memcpy(stored.data() + PA::kSettingsOffset, out.data(), out.size());
-      PA::SetWord(stored.data(), PA::kSettingsLengthOffset, static_cast<uint16_t>(out.size()));
+      if (!qvtest::WithSettingsContent(stored, rest, length)) return 0;
       break;
-    }
   }
   Judge(*world, stored);
   return 0;

@@ -22,7 +22,7 @@
 #include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWStringID.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelTestClasses.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

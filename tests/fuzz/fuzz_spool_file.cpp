@@ -30,7 +30,7 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FontTestClasses.h"
+#include "support/shared/FontTestClasses.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "graphics/GBitmap.h"
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "graphics/GBitmap.h"
 #include "graphics/GPaletteTable.h"
 #include "model/MPersistentComposite.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "graphics/GPathGraphic.h"
 #include "graphics/GShapeGraphic.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "graphics/GColor.h"
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

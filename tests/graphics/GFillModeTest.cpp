@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

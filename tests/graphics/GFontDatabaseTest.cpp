@@ -13,7 +13,7 @@
 #include "rw/RWBinaryFile.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWPersistence.h"
-#include "support/FontTestClasses.h"
+#include "support/shared/FontTestClasses.h"
 #include "w32test/Testing.h"
 
 namespace {

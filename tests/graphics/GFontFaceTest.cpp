@@ -13,8 +13,8 @@
 #include "graphics/GFontFace.h"
 #include "graphics/GFontFaceHandle.h"
 #include "graphics/GTextString.h"
-#include "support/FontTestClasses.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "model/GValueAttribute.h"
 #include "rw/RWFactory.h"
 #include "rw/RWPersistence.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "model/GValueAttribute.h"
 #include "rw/RWFactory.h"
-#include "support/ErrorCapture.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ErrorCapture.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include "graphics/GClip.h"
 #include "model/GGraphicBundle.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RasterTestSupport.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RasterTestSupport.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

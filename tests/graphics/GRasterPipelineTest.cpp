@@ -19,7 +19,7 @@
 #include "graphics/GRectangleStage.h"
 #include "graphics/GRowEncoder.h"
 #include "graphics/GStencilIndexStage.h"
-#include "support/RasterTestSupport.h"
+#include "support/shared/RasterTestSupport.h"
 
 namespace {
 

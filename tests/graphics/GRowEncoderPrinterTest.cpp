@@ -12,8 +12,8 @@
 #include "graphics/GRasterPipelineBuilder.h"
 #include "graphics/GRectangleStage.h"
 #include "graphics/GRowEncoder.h"
-#include "support/PclInterpreter.h"
-#include "support/RasterTestSupport.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/RasterTestSupport.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/GCountedPtr.h"
 #include "model/GGraphicBundle.h"
 #include "model/MPersistentIterator.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "rw/RWBinaryFile.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWVirtualStream.h"
-#include "support/TestFontReader.h"
-#include "support/Judge.h"
+#include "support/shared/TestFontReader.h"
+#include "support/shared/Judge.h"
 #include "w32test/Testing.h"
 
 namespace {

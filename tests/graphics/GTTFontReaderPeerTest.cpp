@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "graphics/GTTFontReader.h"
-#include "support/PythonJudge.h"
-#include "support/TestFontReader.h"
+#include "support/shared/PythonJudge.h"
+#include "support/shared/TestFontReader.h"
 
 namespace {
 

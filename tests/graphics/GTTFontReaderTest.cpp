@@ -8,7 +8,7 @@
 #include "graphics/GGlyphCache.h"
 #include "graphics/GTTFontReader.h"
 #include "graphics/GTTTableCache.h"
-#include "support/TestFontReader.h"
+#include "support/shared/TestFontReader.h"
 
 namespace {
 

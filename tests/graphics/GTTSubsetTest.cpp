@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "graphics/GTTSubset.h"
-#include "support/Judge.h"
-#include "support/PythonJudge.h"
-#include "support/TestFontReader.h"
+#include "support/shared/Judge.h"
+#include "support/shared/PythonJudge.h"
+#include "support/shared/TestFontReader.h"
 
 namespace {
 

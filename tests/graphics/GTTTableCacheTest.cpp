@@ -10,7 +10,7 @@
 #include <string>
 
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 namespace {

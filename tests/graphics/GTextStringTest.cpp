@@ -12,8 +12,8 @@
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
 #include "model/GSpacingDistributor.h"
-#include "support/FontTestClasses.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

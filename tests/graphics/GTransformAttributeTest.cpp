@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "support/RecordingPeripheral.h"
-#include "support/TransformPlacement.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/TransformPlacement.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "model/GGraphicBundle.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

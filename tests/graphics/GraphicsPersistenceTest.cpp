@@ -23,9 +23,9 @@
 #include "graphics/GTextStringGraphic.h"
 #include "graphics/GraphicsClasses.h"
 #include "model/MPersistentComposite.h"
-#include "support/FontTestClasses.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "graphics/GraphicsClasses.h"
 #include "model/ModelClasses.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FontTestClasses.h"
+#include "support/shared/FontTestClasses.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "support/DamagedFontFile.h"
-#include "support/HostSandbox.h"
-#include "support/PclInterpreter.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/hostjudge/DamagedFontFile.h"
+#include "support/shared/HostSandbox.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace fs = std::filesystem;
 

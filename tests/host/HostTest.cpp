@@ -26,10 +26,10 @@
 #include FT_FREETYPE_H
 #include <zlib.h>
 
-#include "support/DamagedFontFile.h"
-#include "support/HostSandbox.h"
-#include "support/PclInterpreter.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/hostjudge/DamagedFontFile.h"
+#include "support/shared/HostSandbox.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace fs = std::filesystem;
 

@@ -43,9 +43,9 @@
 #include "graphics/GBitmapImp.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GPrinter.h"
-#include "support/DamagedFontFile.h"
-#include "support/Judge.h"
-#include "support/RecordingPeripheral.h"
+#include "support/hostjudge/DamagedFontFile.h"
+#include "support/shared/Judge.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

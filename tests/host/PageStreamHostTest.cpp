@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "support/PclInterpreter.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace fs = std::filesystem;
 

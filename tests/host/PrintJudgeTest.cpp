@@ -1,7 +1,7 @@
 // The generative print judge through `qvhost print`: documents and job
 // options made from a seed, each printed in PCL 5e, PCL XL and PostScript,
 // rendered by the interpreters and read back side by side against a model
-// of the sheets the user asked for (support/PrintJudge.h). Every fixed row
+// of the sheets the user asked for (support/hostjudge/PrintJudge.h). Every fixed row
 // (a case kept because it once failed) runs on every build; then a number
 // of generated cases from the run's seed (QV_JUDGE_SEED, printed with the
 // shuffle seed; QV_JUDGE_CASES cases, QV_JUDGE_JOBS at a time). A generated
@@ -36,24 +36,24 @@
 #include <thread>
 #include <vector>
 
-#include "support/CaseShrinker.h"
-#include "support/DecimalText.h"
-#include "support/HostSandbox.h"
-#include "support/JobRequests.h"
-#include "support/Judge.h"
-#include "support/JudgeDocument.h"
-#include "support/JudgeOptions.h"
-#include "support/JudgePaperPath.h"
-#include "support/JudgePicture.h"
-#include "support/JudgeRandom.h"
-#include "support/JudgeText.h"
-#include "support/JudgeRunSettings.h"
-#include "support/LanguageComparison.h"
-#include "support/PageMark.h"
-#include "support/PostScriptInterpreter.h"
-#include "support/PrintJudge.h"
-#include "support/SheetModel.h"
-#include "support/SideBySidePicture.h"
+#include "support/hostjudge/CaseShrinker.h"
+#include "support/hostjudge/DecimalText.h"
+#include "support/shared/HostSandbox.h"
+#include "support/shared/JobRequests.h"
+#include "support/shared/Judge.h"
+#include "support/hostjudge/JudgeDocument.h"
+#include "support/hostjudge/JudgeOptions.h"
+#include "support/hostjudge/JudgePaperPath.h"
+#include "support/hostjudge/JudgePicture.h"
+#include "support/shared/JudgeRandom.h"
+#include "support/hostjudge/JudgeText.h"
+#include "support/shared/JudgeRunSettings.h"
+#include "support/hostjudge/LanguageComparison.h"
+#include "support/hostjudge/PageMark.h"
+#include "support/shared/PostScriptInterpreter.h"
+#include "support/hostjudge/PrintJudge.h"
+#include "support/hostjudge/SheetModel.h"
+#include "support/hostjudge/SideBySidePicture.h"
 
 namespace {
 

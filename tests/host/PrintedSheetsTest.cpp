@@ -10,7 +10,7 @@
 // apart, in a row whose first square's top left corner is the reference
 // mark at (72, 72) points from the page's top left corner. A sheet that
 // holds several pages is read cell by cell: its pages carry the print
-// judge's page mark (support/PageMark.h), a heading and a picture, and each
+// judge's page mark (support/hostjudge/PageMark.h), a heading and a picture, and each
 // cell is read for the pages whose marks say they lie whole in it, and
 // for what each shows (its heading's first glyph, each cell of its
 // picture), so that a page cut off by the sheet's edge or a picture
@@ -34,14 +34,14 @@
 #include <string>
 #include <vector>
 
-#include "support/GrayRaster.h"
-#include "support/HostSandbox.h"
-#include "support/Judge.h"
-#include "support/JudgeDocument.h"
-#include "support/PageMark.h"
-#include "support/PclInterpreter.h"
-#include "support/PostScriptInterpreter.h"
-#include "support/SideReading.h"
+#include "support/shared/GrayRaster.h"
+#include "support/shared/HostSandbox.h"
+#include "support/shared/Judge.h"
+#include "support/hostjudge/JudgeDocument.h"
+#include "support/hostjudge/PageMark.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PostScriptInterpreter.h"
+#include "support/hostjudge/SideReading.h"
 
 namespace fs = std::filesystem;
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "support/HostSandbox.h"
+#include "support/shared/HostSandbox.h"
 
 namespace fs = std::filesystem;
 

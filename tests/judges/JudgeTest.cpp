@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/Judge.h"
+#include "support/shared/Judge.h"
 
 namespace {
 

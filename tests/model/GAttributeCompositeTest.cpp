@@ -13,11 +13,11 @@
 #include "model/MPersistentComposite.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWPersistence.h"
-#include "support/ErrorCapture.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/AttributeTestClasses.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ErrorCapture.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/AttributeTestClasses.h"
+#include "support/shared/ModelTestClasses.h"
 #include "w32test/Testing.h"
 
 namespace {

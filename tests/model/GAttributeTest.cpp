@@ -15,8 +15,8 @@
 #include "model/GStringAttribute.h"
 #include "model/GValue32Attribute.h"
 #include "model/GValueAttribute.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/GBinaryData.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 namespace {

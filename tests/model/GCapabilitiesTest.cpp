@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/GCapabilities.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentAssociation.h"
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/MediaTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/MediaTestSupport.h"
 
 namespace {
 

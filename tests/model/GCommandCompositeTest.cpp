@@ -13,7 +13,7 @@
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/GPassThroughCommand.h"
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "model/GConfiguration.h"
-#include "support/ModelRoundTrip.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "model/MPersistentComposite.h"
 #include "rw/RWFactory.h"
 #include "rw/RWPersistence.h"
-#include "support/ModelRoundTrip.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
 #include "w32test/Testing.h"
 
 namespace {

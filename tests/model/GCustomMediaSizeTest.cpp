@@ -10,8 +10,8 @@
 #include "model/GMedia.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentComposite.h"
-#include "support/ModelRoundTrip.h"
-#include "support/StoredBody.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/StoredBody.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ModelRoundTrip.h"
-#include "support/StoredBody.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/StoredBody.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentIterator.h"
 #include "rw/RWPersistence.h"
-#include "support/ModelRoundTrip.h"
-#include "support/StoredBody.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/StoredBody.h"
 #include "w32test/Testing.h"
 
 namespace {

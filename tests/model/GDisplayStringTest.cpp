@@ -10,7 +10,7 @@
 #include "model/GDisplayStringAttribute.h"
 #include "model/GDisplayStringLoader.h"
 #include "model/MPersistentComposite.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 

@@ -11,10 +11,10 @@
 #include "model/GValueAttribute.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWPersistence.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/AttributeTestClasses.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/AttributeTestClasses.h"
+#include "support/shared/ModelTestClasses.h"
 #include "w32test/Testing.h"
 
 namespace {

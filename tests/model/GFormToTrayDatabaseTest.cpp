@@ -8,8 +8,8 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GValueAttribute.h"
-#include "support/ModelRoundTrip.h"
-#include "support/StoredBody.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/StoredBody.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "rw/RWReadTable.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "support/ModelRoundTrip.h"
-#include "support/StoredBody.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/StoredBody.h"
 #include "w32test/Testing.h"
 
 namespace {

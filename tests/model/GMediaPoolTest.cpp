@@ -8,9 +8,9 @@
 #include "model/GCountedPtr.h"
 #include "model/GFeatureIds.h"
 #include "model/GValueAttribute.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/MediaTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/MediaTestSupport.h"
 
 namespace {
 

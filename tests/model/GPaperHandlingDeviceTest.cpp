@@ -14,8 +14,8 @@
 #include "model/MPersistentIterator.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWShortList.h"
-#include "support/ModelRoundTrip.h"
-#include "support/StoredBody.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/StoredBody.h"
 #include "w32test/Testing.h"
 
 namespace {

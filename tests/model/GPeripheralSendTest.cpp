@@ -20,7 +20,7 @@
 #include "model/GPeripheral.h"
 #include "model/GState.h"
 #include "model/GValueAttribute.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

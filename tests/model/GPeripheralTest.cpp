@@ -14,7 +14,7 @@
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

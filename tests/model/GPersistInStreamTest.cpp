@@ -11,7 +11,7 @@
 #include "rw/RWBinaryStream.h"
 #include "rw/RWEndianStream.h"
 #include "rw/RWPortableStream.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

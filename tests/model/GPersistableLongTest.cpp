@@ -6,7 +6,7 @@
 
 #include "model/GPersistableLong.h"
 #include "model/GPersistableULong.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

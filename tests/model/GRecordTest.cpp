@@ -19,9 +19,9 @@
 #include "rw/RWPersistence.h"
 #include "rw/RWPortableStream.h"
 #include "rw/RWReadTable.h"
-#include "support/ModelTestClasses.h"
-#include "support/RecordStoreTestSupport.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
+#include "support/shared/RecordStoreTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 using recordtest::Leaf;

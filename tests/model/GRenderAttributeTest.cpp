@@ -7,8 +7,8 @@
 
 #include "model/GRenderAttribute.h"
 #include "rw/RWBinaryFile.h"
-#include "support/ModelRoundTrip.h"
-#include "support/AttributeTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/AttributeTestClasses.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
-#include "support/ModelRoundTrip.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
 
 namespace {
 

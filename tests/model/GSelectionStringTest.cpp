@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/GSelectionString.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "model/GStringAttribute.h"
 #include "model/GValue32Attribute.h"
 #include "model/GValueAttribute.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/AttributeTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/AttributeTestClasses.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/GPersistOutStream.h"
 #include "model/GStreamCompressor.h"
 #include "rw/RWMemoryStreamBuf.h"
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "model/GFeatureIds.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/MediaTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/MediaTestSupport.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "model/MPersistentComposite.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWPersistence.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/MediaTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/MediaTestSupport.h"
 
 namespace {
 

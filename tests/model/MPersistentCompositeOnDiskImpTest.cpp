@@ -22,9 +22,9 @@
 #include "rw/RWFactory.h"
 #include "rw/RWFileSpaceManager.h"
 #include "rw/RWStringID.h"
-#include "support/ModelTestClasses.h"
-#include "support/RecordStoreTestSupport.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
+#include "support/shared/RecordStoreTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
 #include "w32test/Testing.h"
 
 using recordtest::Leaf;

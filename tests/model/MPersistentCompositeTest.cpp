@@ -8,8 +8,8 @@
 
 #include "model/GCountedPtr.h"
 #include "model/MPersistentIterator.h"
-#include "support/ErrorCapture.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ErrorCapture.h"
+#include "support/shared/ModelTestClasses.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "model/MPersistentComposite.h"
 #include "model/MPersistentIterator.h"
 #include "rw/RWBinaryStream.h"
-#include "support/ModelRoundTrip.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
 
 namespace {
 

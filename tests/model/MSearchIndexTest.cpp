@@ -21,8 +21,8 @@
 #include "model/MSearchIndex.h"
 #include "rw/RWBinaryStream.h"
 #include "rw/RWPersistence.h"
-#include "support/AttributeBuilders.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/AttributeBuilders.h"
+#include "support/shared/ModelTestClasses.h"
 
 namespace {
 

@@ -63,8 +63,8 @@
 #include "model/ModelClasses.h"
 #include "rw/RWReadTable.h"
 #include "rw/RWSlistCollectables.h"
-#include "support/ModelRoundTrip.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/ModelTestClasses.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "model/GSettingQuery.h"
-#include "support/FakeAgent.h"
-#include "support/FakeCompanionModules.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
-#include "support/StoredPrinterObject.h"
+#include "support/shared/FakeAgent.h"
+#include "support/shared/FakeCompanionModules.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/shared/StoredPrinterObject.h"
 #include "model/GFeatureIds.h"
 #include "win32/DevMode.h"
 #include "win32/Module.h"

@@ -30,16 +30,16 @@
 #include "model/GValueAttribute.h"
 #include "resources/ControlIds.h"
 #include "resources/DialogIds.h"
-#include "support/FakeConfigLibrary.h"
-#include "support/ModuleSheetFixture.h"
-#include "support/SampleModelEdit.h"
-#include "support/SheetControlScript.h"
+#include "support/shared/FakeConfigLibrary.h"
+#include "support/shared/ModuleSheetFixture.h"
+#include "support/shared/SampleModelEdit.h"
+#include "support/shared/SheetControlScript.h"
 #include "w32test/Testing.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
 
 #ifdef QVHOST_FILE
-#include "support/HostSandbox.h"
+#include "support/shared/HostSandbox.h"
 #endif
 
 #ifdef QV_SAMPLE_MODEL_FILE

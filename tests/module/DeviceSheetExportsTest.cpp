@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
 #include "win32/CompStui.h"
 #include "win32/DriverUI.h"
 #include "win32/File.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "resources/StringTable.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
 #include "win32/DevMode.h"
 #include "win32/File.h"
 #include "win32/Kernel.h"

@@ -25,9 +25,9 @@
 
 #include "model/GByteStream.h"
 #include "model/GLZWCompressor.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
-#include "support/SampleModelEdit.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/shared/SampleModelEdit.h"
 #include "win32/DevMode.h"
 #include "win32/Kernel.h"
 #include "win32/Spooler.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -30,11 +30,11 @@
 #include "resources/ControlIds.h"
 #include "resources/DialogIds.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/FakeConfigLibrary.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
-#include "support/ModuleSheetFixture.h"
-#include "support/SheetControlScript.h"
+#include "support/shared/FakeConfigLibrary.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/shared/ModuleSheetFixture.h"
+#include "support/shared/SheetControlScript.h"
 #include "w32test/Testing.h"
 #include "win32/Dialog.h"
 #include "win32/Window.h"
@@ -141,16 +141,8 @@ class InstalledOptionsTest : public qvtest::ModuleSheetFixture {
     return out;
   }
   // DrvConvertDevMode(CDM_CONVERT) of the DEVMODE into the driver's defaults.
-  Bytes Convert(Bytes in) {
-    in.resize(std::max(in.size(), kDevModeSize), 0);
-    auto convert = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
-    std::u16string name(kPrinter);
-    Bytes out(kDevModeSize, 0);
-    LONG size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), nullptr, AsDevMode(out), &size, CDM_DRIVER_DEFAULT), TRUE);
-    size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT), TRUE);
-    return out;
+  Bytes Convert(const Bytes& in) {
+    return ConvertIntoDefaults(loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode"), kPrinter, in);
   }
   LONG Capability(WORD index, Bytes* dm = nullptr) {
     std::u16string name(kPrinter);

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "resources/StringTable.h"
-#include "support/LoadedModule.h"
+#include "support/shared/LoadedModule.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 

@@ -24,9 +24,9 @@
 #include "resources/DialogIds.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
-#include "support/ModuleExportTypes.h"
-#include "support/ModuleSheetFixture.h"
-#include "support/SampleModelEdit.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/shared/ModuleSheetFixture.h"
+#include "support/shared/SampleModelEdit.h"
 #include "w32test/Testing.h"
 #include "win32/DevMode.h"
 

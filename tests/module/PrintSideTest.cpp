@@ -15,9 +15,9 @@
 #include "pdl/GPrintSide.h"
 #include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/DriverServerTestSupport.h"
-#include "support/ScriptedFactory.h"
-#include "support/TestFontReader.h"
+#include "support/shared/DriverServerTestSupport.h"
+#include "support/shared/ScriptedFactory.h"
+#include "support/shared/TestFontReader.h"
 
 namespace {
 namespace print_side {

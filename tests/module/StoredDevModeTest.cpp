@@ -23,8 +23,8 @@
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWLibraryClasses.h"
 #include "rw/RWPersistence.h"
-#include "support/LoadedModule.h"
-#include "support/ModuleExportTypes.h"
+#include "support/shared/LoadedModule.h"
+#include "support/shared/ModuleExportTypes.h"
 #include "w32test/Testing.h"
 #include "win32/DevMode.h"
 #include "win32/Module.h"
@@ -115,16 +115,9 @@ class StoredDevModeTest : public ::testing::Test {
               1);
     return out;
   }
-  // DrvConvertDevMode of in into the driver's defaults.
-  Bytes Convert(Bytes in) {
-    auto convert = loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode");
-    std::u16string name(kPrinter);
-    Bytes out(kDevModeSize, 0);
-    LONG size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), nullptr, AsDevMode(out), &size, CDM_DRIVER_DEFAULT), TRUE);
-    size = static_cast<LONG>(kDevModeSize);
-    EXPECT_EQ(convert(name.data(), AsDevMode(in), AsDevMode(out), &size, CDM_CONVERT), TRUE);
-    return out;
+  // DrvConvertDevMode(CDM_CONVERT) of the DEVMODE into the driver's defaults.
+  Bytes Convert(const Bytes& in) {
+    return ConvertIntoDefaults(loaded_.Symbol<ConvertDevModeProc>("DrvConvertDevMode"), kPrinter, in);
   }
 
   static std::string FirstDifference(const Bytes& a, const Bytes& b) {

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "host/HostFaces.h"
-#include "support/Judge.h"
-#include "support/PclInterpreter.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlSheets.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/shared/Judge.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlSheets.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ using qvtest::PdlLanguage;
 
 struct AccentedTextCase {
   const char* name;
-  const char* text;  // a case of the in-process judge (support/PdlCase.h)
+  const char* text;  // a case of the in-process judge (support/pdljudge/PdlCase.h)
 };
 
 void PrintTo(const AccentedTextCase& c, std::ostream* os) { *os << c.name; }

@@ -33,11 +33,11 @@
 #include "model/GLZWCompressor.h"
 #include "model/MPersistentComposite.h"
 #include "pdl/GPdlGenerator.h"
-#include "support/PclInterpreter.h"
-#include "support/RasterTestSupport.h"
-#include "support/TilePaint.h"
-#include "support/XLStreamTestSupport.h"
-#include "support/XlJobDriver.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/RasterTestSupport.h"
+#include "support/pdljudge/TilePaint.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
+#include "support/pdljudge/XlJobDriver.h"
 #include "w32test/Testing.h"
 
 namespace {

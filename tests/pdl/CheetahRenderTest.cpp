@@ -24,10 +24,10 @@
 #include "graphics/GShapeGraphic.h"
 #include "model/MPersistentComposite.h"
 #include "model/GGraphicBundle.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/PclInterpreter.h"
-#include "support/XLStreamTestSupport.h"
-#include "support/XlJobDriver.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
+#include "support/pdljudge/XlJobDriver.h"
 #include "w32test/Testing.h"
 
 namespace {

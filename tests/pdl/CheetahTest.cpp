@@ -32,11 +32,11 @@
 #include "model/GTintwrightAttribute.h"
 #include "pdl/pclxl/XLOperators.h"
 #include "printpath/GJobAbort.h"
-#include "support/GeneratorTestClasses.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/RecordingPeripheral.h"
-#include "support/XLStreamTestSupport.h"
-#include "support/XlJobDriver.h"
+#include "support/shared/GeneratorTestClasses.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
+#include "support/pdljudge/XlJobDriver.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -36,12 +36,12 @@
 #include "pdl/pclxl/GCheetahDownloadRecord.h"
 #include "pdl/pclxl/GCheetahFonts.h"
 #include "pdl/pclxl/XLStream.h"
-#include "support/GeneratorTestClasses.h"
-#include "support/PclInterpreter.h"
-#include "support/PythonJudge.h"
-#include "support/RecordingChannel.h"
-#include "support/TrueTypeTestFace.h"
-#include "support/XlJobDriver.h"
+#include "support/shared/GeneratorTestClasses.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PythonJudge.h"
+#include "support/shared/RecordingChannel.h"
+#include "support/shared/TrueTypeTestFace.h"
+#include "support/pdljudge/XlJobDriver.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "graphics/GClip.h"
 #include "graphics/GPathGraphic.h"
 #include "graphics/GShapeGraphic.h"
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "graphics/GPathGraphic.h"
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

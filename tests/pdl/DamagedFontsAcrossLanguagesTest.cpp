@@ -15,9 +15,9 @@
 
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
-#include "support/FontTestClasses.h"
-#include "support/JobDriver.h"
-#include "support/TrueTypeTestFace.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/TrueTypeTestFace.h"
 
 namespace {
 

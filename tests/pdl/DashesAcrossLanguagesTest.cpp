@@ -13,7 +13,7 @@
 #include "graphics/GBrush.h"
 #include "graphics/GCap.h"
 #include "graphics/GPen.h"
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "model/GTintwrightAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/JobDriver.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

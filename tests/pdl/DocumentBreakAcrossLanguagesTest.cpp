@@ -16,11 +16,11 @@
 #include "printpath/filters/GManualDuplexFilter.h"
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/filters/GReverseFilter.h"
-#include "support/AttributeBuilders.h"
-#include "support/JobDriver.h"
-#include "support/PrinterInstanceTestSupport.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/AttributeBuilders.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/PrinterInstanceTestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 #include "w32test/Testing.h"
 
 namespace {

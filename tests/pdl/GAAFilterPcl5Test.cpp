@@ -13,9 +13,9 @@
 #include "printpath/filters/GAAFilter1.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "support/FakeHookExtension.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
+#include "support/shared/FakeHookExtension.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "pdl/pcl5e/GPcl5eDownloadRecord.h"
 #include "pdl/postscript/GPostScriptDownloadRecord.h"
 #include "pdl/pclxl/cheetah.h"
-#include "support/FontTestClasses.h"
-#include "support/Pcl5JobDriver.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/Pcl5JobDriver.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 
 using namespace std::string_literals;
 

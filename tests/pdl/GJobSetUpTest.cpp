@@ -15,7 +15,7 @@
 #include "model/GState.h"
 #include "model/MPersistentComposite.h"
 #include "pdl/GJobSetUp.h"
-#include "support/AttributeBuilders.h"
+#include "support/shared/AttributeBuilders.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "model/GFeatureIds.h"
-#include "support/PclInterpreter.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/ScriptedFactory.h"
 #include "model/GState.h"
 #include "model/GConfiguration.h"
 #include "model/GMedia.h"
@@ -31,8 +31,8 @@
 #include "model/GValueAttribute.h"
 #include "pdl/GPJL.h"
 #include "printpath/GDocumentCommand.h"
-#include "support/RecordingChannel.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/RecordingChannel.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "win32/Registry.h"
 #include "w32test/Testing.h"
 

@@ -27,9 +27,9 @@
 #include "model/GTintwrightAttribute.h"
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
-#include "support/GraphicsObjectSamples.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
+#include "support/shared/GraphicsObjectSamples.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
 
 namespace {
 

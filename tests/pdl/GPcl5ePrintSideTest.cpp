@@ -15,9 +15,9 @@
 #include "graphics/GShapeGraphic.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
-#include "support/RasterTestSupport.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/RasterTestSupport.h"
 
 namespace {
 

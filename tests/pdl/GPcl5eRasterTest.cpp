@@ -27,10 +27,10 @@
 #include "model/GGraphicBundle.h"
 #include "model/GLZWCompressor.h"
 #include "model/GPassThroughCommand.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
-#include "support/RasterTestSupport.h"
-#include "support/TilePaint.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/RasterTestSupport.h"
+#include "support/pdljudge/TilePaint.h"
 
 namespace {
 

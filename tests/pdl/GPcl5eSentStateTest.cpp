@@ -16,7 +16,7 @@
 #include "model/GGraphicBundle.h"
 #include "model/GPassThroughCommand.h"
 #include "printpath/GJobAbort.h"
-#include "support/Pcl5JobDriver.h"
+#include "support/shared/Pcl5JobDriver.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
 #include "model/GState.h"
-#include "support/Pcl5ClipJudge.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
+#include "support/pdljudge/Pcl5ClipJudge.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
 
 namespace {
 

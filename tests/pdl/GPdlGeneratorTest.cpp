@@ -15,10 +15,10 @@
 #include "pdl/GMemoryBudget.h"
 #include "pdl/GOutputSink.h"
 #include "pdl/pclxl/cheetah.h"
-#include "support/GeneratorTestClasses.h"
+#include "support/shared/GeneratorTestClasses.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPrinter.h"
-#include "support/RecordingChannel.h"
+#include "support/shared/RecordingChannel.h"
 
 namespace {
 

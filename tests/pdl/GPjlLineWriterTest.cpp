@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "model/GTintwrightAttribute.h"
-#include "support/PostScriptInterpreter.h"
-#include "support/PsJobDriver.h"
+#include "support/shared/PostScriptInterpreter.h"
+#include "support/pdljudge/PsJobDriver.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "model/MAssociationList.h"
 #include "model/MPersistentAssociation.h"
 #include "printpath/GDocumentCommand.h"
-#include "support/PclInterpreter.h"
-#include "support/PrinterInstanceTestSupport.h"
-#include "support/XLStreamTestSupport.h"
-#include "support/XlJobDriver.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PrinterInstanceTestSupport.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
+#include "support/pdljudge/XlJobDriver.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GJobAbort.h"
 #include "printpath/GPageCommand.h"
-#include "support/RecordingChannel.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/RecordingChannel.h"
+#include "support/shared/RecordingPeripheral.h"
 
 namespace {
 

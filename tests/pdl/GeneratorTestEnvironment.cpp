@@ -2,7 +2,7 @@
 // generators' classes with the class factory once per test program, as the
 // module does at start-up.
 #include "pdl/GeneratorClasses.h"
-#include "support/PrintClassesEnvironment.h"
+#include "support/shared/PrintClassesEnvironment.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "pdl/pclxl/cheetah.h"
 #include "printpath/GPrinter.h"
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
-#include "support/GeneratorTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/GeneratorTestClasses.h"
 
 namespace {
 

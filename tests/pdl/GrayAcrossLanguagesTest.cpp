@@ -16,8 +16,8 @@
 #include "graphics/GColor.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GRasterGraphic.h"
-#include "support/JobDriver.h"
-#include "support/TilePaint.h"
+#include "support/shared/JobDriver.h"
+#include "support/pdljudge/TilePaint.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "model/GByteStream.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GNoCommand.h"
-#include "support/JobDriver.h"
-#include "support/TransformPlacement.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/TransformPlacement.h"
 
 namespace images_across_languages {
 

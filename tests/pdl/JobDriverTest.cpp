@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
 #include "model/GStringAttribute.h"
-#include "support/AttributeBuilders.h"
-#include "support/FontTestClasses.h"
-#include "support/JobDriver.h"
-#include "support/TrueTypeTestFace.h"
-#include "support/Judge.h"
+#include "support/shared/AttributeBuilders.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/TrueTypeTestFace.h"
+#include "support/shared/Judge.h"
 
 namespace {
 

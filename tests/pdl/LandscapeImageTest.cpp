@@ -10,8 +10,8 @@
 #include "graphics/GColor.h"
 #include "graphics/GPaletteTable.h"
 #include "graphics/GRasterGraphic.h"
-#include "support/GrayRaster.h"
-#include "support/JobDriver.h"
+#include "support/shared/GrayRaster.h"
+#include "support/shared/JobDriver.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "graphics/GPathGraphic.h"
 #include "graphics/GShapeGraphic.h"
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace long_steps_across_languages {
 

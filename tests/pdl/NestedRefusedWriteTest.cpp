@@ -27,10 +27,10 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GSpoolerOutputChannel.h"
-#include "support/GeneratorTestClasses.h"
-#include "support/JobDriver.h"
-#include "support/RasterTestSupport.h"
-#include "support/TilePaint.h"
+#include "support/shared/GeneratorTestClasses.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/RasterTestSupport.h"
+#include "support/pdljudge/TilePaint.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "graphics/GRect.h"
-#include "support/JobDriver.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlCaseRendering.h"
-#include "support/TileGrain.h"
+#include "support/shared/JobDriver.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlCaseRendering.h"
+#include "support/pdljudge/TileGrain.h"
 
 namespace {
 

@@ -42,11 +42,11 @@
 #include "printpath/filters/GReverseFilter.h"
 #include "printpath/filters/GScalePageFilter.h"
 #include "printpath/filters/GSymetricalDuplexFilter.h"
-#include "support/JobDriver.h"
-#include "support/Judge.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/Judge.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 #include "w32test/Testing.h"
 
 namespace {

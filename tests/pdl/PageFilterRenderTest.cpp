@@ -28,14 +28,14 @@
 #include "model/GStringAttribute.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/filters/GWatermarkFilter.h"
-#include "support/FontTestClasses.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
-#include "support/PostScriptInterpreter.h"
-#include "support/PsJobDriver.h"
-#include "support/TestFontReader.h"
-#include "support/TrueTypeTestFace.h"
-#include "support/XlJobDriver.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PostScriptInterpreter.h"
+#include "support/pdljudge/PsJobDriver.h"
+#include "support/shared/TestFontReader.h"
+#include "support/shared/TrueTypeTestFace.h"
+#include "support/pdljudge/XlJobDriver.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace page_set_up_across_languages {
 

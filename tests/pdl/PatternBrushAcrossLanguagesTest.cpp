@@ -16,8 +16,8 @@
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
 #include "model/GGraphicBundle.h"
-#include "support/JobDriver.h"
-#include "support/TilePaint.h"
+#include "support/shared/JobDriver.h"
+#include "support/pdljudge/TilePaint.h"
 
 namespace pattern_brush_across_languages {
 

@@ -17,7 +17,7 @@
 
 #include "graphics/GBitmap.h"
 #include "graphics/GRasterGraphic.h"
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 
 namespace postscript_image_data {
 

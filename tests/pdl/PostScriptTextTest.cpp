@@ -37,11 +37,11 @@
 #include "pdl/postscript/PSFontProcSets.h"
 #include "printpath/GJobAbort.h"
 #include "model/GValueAttribute.h"
-#include "support/FontTestClasses.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PostScriptInterpreter.h"
-#include "support/PsJobDriver.h"
-#include "support/PythonJudge.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PostScriptInterpreter.h"
+#include "support/pdljudge/PsJobDriver.h"
+#include "support/shared/PythonJudge.h"
 
 namespace {
 

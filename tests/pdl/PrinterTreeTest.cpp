@@ -15,8 +15,8 @@
 #include "pdl/GPJL.h"
 #include "pdl/pclxl/cheetah.h"
 #include "printpath/GPrinter.h"
-#include "support/ModelRoundTrip.h"
-#include "support/GeneratorTestClasses.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/GeneratorTestClasses.h"
 
 namespace {
 

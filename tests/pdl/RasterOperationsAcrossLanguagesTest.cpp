@@ -1,6 +1,6 @@
 // Raster operations on a brush, a two-colour image and a colour image print
 // in every printer language as the code's truth table asks
-// (support/PdlRasterRule.h), as the interpreters render them, in a job in
+// (support/pdljudge/PdlRasterRule.h), as the interpreters render them, in a job in
 // colour and in one in grays: each item lies half over a black ground and
 // half over paper, and each part shows what the code gives the brush, the
 // image's pixel and what lies beneath. A job in colour is read in colour
@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "support/JobDriver.h"
-#include "support/Judge.h"
-#include "support/PclInterpreter.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseDrawing.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlRasterRule.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/Judge.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseDrawing.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlRasterRule.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace raster_operations_across_languages {
 

@@ -21,7 +21,7 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
 #include "printpath/GSpoolerOutputChannel.h"
-#include "support/JobDriver.h"
+#include "support/shared/JobDriver.h"
 #include "w32test/Testing.h"
 
 namespace {

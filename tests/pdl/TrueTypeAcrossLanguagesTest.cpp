@@ -23,10 +23,10 @@
 
 #include "graphics/GTextString.h"
 #include "graphics/GTextStringGraphic.h"
-#include "support/FontTestClasses.h"
-#include "support/JobDriver.h"
-#include "support/Judge.h"
-#include "support/TrueTypeTestFace.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/Judge.h"
+#include "support/shared/TrueTypeTestFace.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "graphics/GTransformAttribute.h"
 #include "model/GGraphicBundle.h"
 #include "printpath/GNoCommand.h"
-#include "support/FontTestClasses.h"
-#include "support/JobDriver.h"
-#include "support/Judge.h"
-#include "support/TrueTypeTestFace.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/Judge.h"
+#include "support/shared/TrueTypeTestFace.h"
 
 namespace turned_page_text {
 

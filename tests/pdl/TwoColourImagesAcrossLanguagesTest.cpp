@@ -22,8 +22,8 @@
 #include "graphics/GRasterGraphic.h"
 #include "model/GFeatureIds.h"
 #include "model/GGraphicBundle.h"
-#include "support/JobDriver.h"
-#include "support/TilePaint.h"
+#include "support/shared/JobDriver.h"
+#include "support/pdljudge/TilePaint.h"
 
 namespace two_colour_images_across_languages {
 

@@ -1,5 +1,5 @@
 // The judges read PCL 5e's glyphs in its job without its soft fonts'
-// hinting (support/PclUnhintedJob.h): the PCL interpreter fits PCL 5e's
+// hinting (support/shared/PclUnhintedJob.h): the PCL interpreter fits PCL 5e's
 // TrueType soft fonts to its grid with the fonts' instructions and not
 // PCL XL's. The job so rewritten must still be a sound job whose glyphs
 // are all there, each where PCL XL prints it: a header or a character
@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "host/HostFaces.h"
-#include "support/Judge.h"
-#include "support/PclInterpreter.h"
-#include "support/PclUnhintedJob.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseJudge.h"
+#include "support/shared/Judge.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/shared/PclUnhintedJob.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseJudge.h"
 
 namespace {
 

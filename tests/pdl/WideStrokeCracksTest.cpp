@@ -22,12 +22,12 @@
 #include "graphics/GBrush.h"
 #include "graphics/GPen.h"
 #include "graphics/GShapeGraphic.h"
-#include "support/JobDriver.h"
-#include "support/Pcl5JobDriver.h"
-#include "support/PclInterpreter.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlCaseRendering.h"
+#include "support/shared/JobDriver.h"
+#include "support/shared/Pcl5JobDriver.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlCaseRendering.h"
 
 namespace {
 

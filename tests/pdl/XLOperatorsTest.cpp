@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/PclInterpreter.h"
-#include "support/XLStreamTestSupport.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
 
 namespace {
 

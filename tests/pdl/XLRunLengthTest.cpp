@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pdl/pclxl/XLStream.h"
-#include "support/XLStreamTestSupport.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/XLStreamTestSupport.h"
+#include "support/pdljudge/XLStreamTestSupport.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The fixed rows of the in-process print judge: small cases, each a fault
 // the judge found (or was asked to find) kept as a row that runs on every
 // build. A row prints in every language as the judge wants, except where it
-// is marked with a known fault (support/PdlKnownFaults.h): there it must
+// is marked with a known fault (support/pdljudge/PdlKnownFaults.h): there it must
 // still show that fault, and a mark whose fault no longer shows is reported,
 // so that the mark is taken off once the fault is mended. A finding that
 // none of the row's marks explains fails the row.
 //
 // A case that a generated run reports comes as a row ready to paste
-// (support/PdlJudgeReport.h); its text is support/PdlCase.h's. Where
+// (support/pdljudge/PdlJudgeReport.h); its text is support/pdljudge/PdlCase.h's. Where
 // QV_JUDGE_OUT names a folder, each row's sheets are written under rows/
 // there side by side, with its findings.
 #include <gtest/gtest.h>
@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "host/HostFaces.h"
-#include "support/Judge.h"
-#include "support/JudgeRunSettings.h"
-#include "support/PclInterpreter.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlJudgeReport.h"
-#include "support/PdlKnownFaults.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/shared/Judge.h"
+#include "support/shared/JudgeRunSettings.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlJudgeReport.h"
+#include "support/pdljudge/PdlKnownFaults.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Generated pages through the print path in process: cases made from the
-// run's seed (support/PdlCaseGenerator.h), from QV_JUDGE_FROM on, are printed in PCL 5e, PCL XL and
-// PostScript and judged (support/PdlCaseJudge.h), QV_JUDGE_JOBS of them at
-// a time (support/JudgeRunSettings.h, the environment every judge program
-// reads). A finding that no known fault explains (support/PdlKnownFaults.h)
+// run's seed (support/pdljudge/PdlCaseGenerator.h), from QV_JUDGE_FROM on, are printed in PCL 5e, PCL XL and
+// PostScript and judged (support/pdljudge/PdlCaseJudge.h), QV_JUDGE_JOBS of them at
+// a time (support/shared/JudgeRunSettings.h, the environment every judge program
+// reads). A finding that no known fault explains (support/pdljudge/PdlKnownFaults.h)
 // fails the run; its case is shrunk to the smallest that still fails the
 // same way and reported as a fixed row ready to paste, and, where
 // QV_JUDGE_OUT names a folder, written there with the sheets side by side;
@@ -23,17 +23,17 @@
 #include <vector>
 
 #include "host/HostFaces.h"
-#include "support/Judge.h"
-#include "support/JudgeRandom.h"
-#include "support/JudgeRunSettings.h"
-#include "support/PclInterpreter.h"
-#include "support/PdlCase.h"
-#include "support/PdlCaseGenerator.h"
-#include "support/PdlCaseJudge.h"
-#include "support/PdlCaseShrinker.h"
-#include "support/PdlJudgeReport.h"
-#include "support/PdlKnownFaults.h"
-#include "support/PostScriptInterpreter.h"
+#include "support/shared/Judge.h"
+#include "support/shared/JudgeRandom.h"
+#include "support/shared/JudgeRunSettings.h"
+#include "support/shared/PclInterpreter.h"
+#include "support/pdljudge/PdlCase.h"
+#include "support/pdljudge/PdlCaseGenerator.h"
+#include "support/pdljudge/PdlCaseJudge.h"
+#include "support/pdljudge/PdlCaseShrinker.h"
+#include "support/pdljudge/PdlJudgeReport.h"
+#include "support/pdljudge/PdlKnownFaults.h"
+#include "support/shared/PostScriptInterpreter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // that draw the texts.
 #include "host/HostFaces.h"
 #include "pdl/GeneratorClasses.h"
-#include "support/PrintClassesEnvironment.h"
+#include "support/shared/PrintClassesEnvironment.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "printpath/GCommandCompositeOnDisk.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "support/ExtensionTestSupport.h"
-#include "support/FakeHookExtension.h"
-#include "support/ModelRoundTrip.h"
-#include "support/PrinterInstanceTestSupport.h"
+#include "support/shared/ExtensionTestSupport.h"
+#include "support/shared/FakeHookExtension.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/PrinterInstanceTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "model/GPeripheral.h"
 #include "model/GState.h"
 #include "model/GStringAttribute.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
 #include "w32test/Testing.h"
 
 namespace {

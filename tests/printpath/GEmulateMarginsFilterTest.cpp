@@ -19,9 +19,9 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
-#include "support/ExtensionTestSupport.h"
-#include "support/ModelRoundTrip.h"
-#include "support/PrinterInstanceTestSupport.h"
+#include "support/shared/ExtensionTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/PrinterInstanceTestSupport.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GNoCommand.h"
 #include "printpath/GPageCommand.h"
-#include "support/ModelRoundTrip.h"
-#include "support/TransformPlacement.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/TransformPlacement.h"
 
 namespace {
 

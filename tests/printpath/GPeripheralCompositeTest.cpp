@@ -16,7 +16,7 @@
 #include "printpath/PrintPathClasses.h"
 #include "rw/RWFactory.h"
 #include "rw/RWReadTable.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

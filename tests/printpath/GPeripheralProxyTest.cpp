@@ -21,9 +21,9 @@
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingChannel.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingChannel.h"
+#include "support/shared/RecordingPeripheral.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 

@@ -27,12 +27,12 @@
 #include "printpath/GPrintJob.h"
 #include "printpath/GPrinter.h"
 #include "printpath/GRenderInstance.h"
-#include "support/FontTestClasses.h"
-#include "support/FrontEndTestSupport.h"
-#include "support/RecordingChannel.h"
-#include "support/RecordingPeripheral.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/FrontEndTestSupport.h"
+#include "support/shared/RecordingChannel.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GState.h"
 #include "rw/RWFactory.h"
-#include "support/ModelRoundTrip.h"
+#include "support/shared/ModelRoundTrip.h"
 
 namespace {
 

@@ -39,11 +39,11 @@
 #include "printpath/GPrinter.h"
 #include "printpath/filters/GScalePageFilter.h"
 #include "printpath/GRenderInstance.h"
-#include "support/FrontEndTestSupport.h"
-#include "support/RecordingChannel.h"
-#include "support/RecordingPeripheral.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/FrontEndTestSupport.h"
+#include "support/shared/RecordingChannel.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 
 namespace {
 

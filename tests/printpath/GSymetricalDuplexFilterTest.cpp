@@ -16,7 +16,7 @@
 #include "model/GValueAttribute.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "support/PrinterInstanceTestSupport.h"
+#include "support/shared/PrinterInstanceTestSupport.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "model/GValueAttribute.h"
 #include "printpath/GDocumentCommand.h"
 #include "printpath/GPageCommand.h"
-#include "support/ExtensionTestSupport.h"
-#include "support/ModelRoundTrip.h"
-#include "support/PrinterInstanceTestSupport.h"
-#include "support/StoredBody.h"
+#include "support/shared/ExtensionTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/PrinterInstanceTestSupport.h"
+#include "support/shared/StoredBody.h"
 
 namespace {
 

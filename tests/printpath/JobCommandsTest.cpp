@@ -41,9 +41,9 @@
 #include "printpath/GPeripheralProxy.h"
 #include "printpath/GPrinter.h"
 #include "printpath/PrintPathClasses.h"
-#include "support/ModelRoundTrip.h"
-#include "support/RecordingPeripheral.h"
-#include "support/DriverServerTestSupport.h"
+#include "support/shared/ModelRoundTrip.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/DriverServerTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "printpath/GPageCommand.h"
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
-#include "support/RecordingPeripheral.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/RecordingPeripheral.h"
+#include "support/shared/ScopedUpwardServices.h"
 
 namespace {
 

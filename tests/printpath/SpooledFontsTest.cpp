@@ -27,10 +27,10 @@
 #include "printpath/GPeripheralComposite.h"
 #include "printpath/GPrinter.h"
 #include "printpath/filters/GReverseFilter.h"
-#include "support/DriverServerTestSupport.h"
-#include "support/FontTestClasses.h"
-#include "support/FrontEndTestSupport.h"
-#include "support/RecordingPeripheral.h"
+#include "support/shared/DriverServerTestSupport.h"
+#include "support/shared/FontTestClasses.h"
+#include "support/shared/FrontEndTestSupport.h"
+#include "support/shared/RecordingPeripheral.h"
 #include "w32test/Testing.h"
 
 namespace {

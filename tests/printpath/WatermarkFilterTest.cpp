@@ -29,9 +29,9 @@
 #include "printpath/GPrinter.h"
 #include "printpath/GFrontEndInstance.h"
 #include "printpath/filters/GWatermarkFilter.h"
-#include "support/AttributeBuilders.h"
-#include "support/ScopedUpwardServices.h"
-#include "support/ScriptedFactory.h"
+#include "support/shared/AttributeBuilders.h"
+#include "support/shared/ScopedUpwardServices.h"
+#include "support/shared/ScriptedFactory.h"
 #include "w32test/Testing.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TextMeasure.h"
+#include "support/shared/TextMeasure.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "rw/RWPortableStream.h"
 #include "rw/RWSlistCollectables.h"
-#include "support/SortedTestItems.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/SortedTestItems.h"
+#include "support/shared/ErrorCapture.h"
 #include "w32test/Testing.h"
 
 namespace {

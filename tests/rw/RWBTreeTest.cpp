@@ -12,8 +12,8 @@
 
 #include "rw/RWBTreeDictionary.h"
 #include "rw/RWSlistCollectables.h"
-#include "support/SortedTestItems.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/SortedTestItems.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

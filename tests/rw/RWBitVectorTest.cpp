@@ -4,7 +4,7 @@
 
 #include "rw/RWBitVector.h"
 #include "rw/RWDefs.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

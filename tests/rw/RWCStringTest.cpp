@@ -9,7 +9,7 @@
 
 #include "rw/RWCString.h"
 #include "rw/RWStringID.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

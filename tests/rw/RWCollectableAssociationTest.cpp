@@ -7,8 +7,8 @@
 
 #include "rw/RWBTree.h"
 #include "rw/RWHashTable.h"
-#include "support/SortedTestItems.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/SortedTestItems.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rw/RWFileSpaceManager.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

@@ -9,7 +9,7 @@
 
 #include "rw/RWEndianStream.h"
 #include "rw/RWMemoryStreamBuf.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "rw/RWDefs.h"
 #include "rw/RWError.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 #include "w32test/Testing.h"
 #include "win32/User.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

@@ -5,7 +5,7 @@
 
 #include "rw/RWError.h"
 #include "rw/RWGrowCapacity.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

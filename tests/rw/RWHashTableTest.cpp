@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/CollectableTestItems.h"
+#include "support/shared/CollectableTestItems.h"
 #include "rw/RWHashTable.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

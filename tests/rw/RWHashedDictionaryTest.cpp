@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rw/RWHashedDictionary.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "rw/RWDefs.h"
 #include "rw/RWIntrusiveDlist.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

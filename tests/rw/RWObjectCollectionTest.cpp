@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "support/CollectableTestItems.h"
+#include "support/shared/CollectableTestItems.h"
 #include "rw/RWHashTable.h"
 #include "rw/RWObjectCollection.h"
 #include "rw/RWSlistCollectables.h"

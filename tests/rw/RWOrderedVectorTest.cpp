@@ -5,7 +5,7 @@
 
 #include "rw/RWDefs.h"
 #include "rw/RWOrderedVector.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "rw/RWReadTable.h"
 #include "rw/RWSlistCollectables.h"
 #include "rw/RWStoreTable.h"
-#include "support/PersistentTestClasses.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/PersistentTestClasses.h"
+#include "support/shared/ErrorCapture.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

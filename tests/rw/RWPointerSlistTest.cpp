@@ -5,8 +5,8 @@
 #include "rw/RWDefs.h"
 #include "rw/RWPointerSlist.h"
 #include "rw/RWSlistCollectables.h"
-#include "support/CollectableTestItems.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/CollectableTestItems.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

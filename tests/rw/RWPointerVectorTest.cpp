@@ -2,7 +2,7 @@
 
 #include "rw/RWDefs.h"
 #include "rw/RWPointerVector.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "rw/RWPortableStream.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "rw/RWCString.h"
 #include "rw/RWRegularExpression.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

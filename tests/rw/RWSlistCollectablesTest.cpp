@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "support/CollectableTestItems.h"
+#include "support/shared/CollectableTestItems.h"
 #include "rw/RWSlistCollectables.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "rw/RWMemoryStreamBuf.h"
 #include "rw/RWPortableStream.h"
 #include "rw/RWWString.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

@@ -13,7 +13,7 @@
 #include "rw/RWEndianStream.h"
 #include "rw/RWMemoryStreamBuf.h"
 #include "rw/RWPortableStream.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
-#include "support/ErrorCapture.h"
+#include "support/shared/ErrorCapture.h"
 #include "win32/CRuntime.h"
 #include "win32/CodePage.h"
 #include "w32test/Testing.h"

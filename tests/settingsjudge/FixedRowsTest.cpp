@@ -1,5 +1,5 @@
 // The settings judge's fixed rows: sequences it found failing, shrunk, each
-// marked with the known faults it shows (support/SettingsKnownFaults.h),
+// marked with the known faults it shows (support/settingsjudge/SettingsKnownFaults.h),
 // and sequences that must find nothing. A marked row must still show each
 // of its faults (a mark that no longer shows is reported, to be taken off
 // once the fault is mended) and nothing else; an unmarked row must find
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/SettingsJudge.h"
-#include "support/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsJudge.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
 
 namespace {
 namespace fixed_rows {
@@ -304,10 +304,15 @@ const FixedRow kRows[] = {
     // The library's "Left" is the printer's own second bin, offered while no
     // output accessory is installed; the installed mailbox's bins take its
     // place, and then the Destination page, every DEVMODE, the job and the
-    // write-back give the top bin (the judge still expects "Left" there).
+    // write-back give the top bin.
     {"library-left-bin-without-accessory",
      "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
-    {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {"library-bin-not-shown"}},
+    {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {}},
+    // Beside an accessory text no accessory has, the left bin is printed
+    // and the Destination page shows the top one.
+    {"library-left-bin-beside-an-unknown-accessory",
+     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print",
+     {"unlisted-accessory-left-bin-not-shown"}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
@@ -352,6 +357,11 @@ const FixedRow kRows[] = {
     {"library-quick-copy-without-disk",
      "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
      {"retention-without-disk-printed"}},
+    // The compact codec and a watermark of the library: the printer's
+    // DEVMODE after the set-up does not convert to itself.
+    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},
+    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None",
+     {"library-watermark-compact-not-fixed"}},
     {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
     {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.

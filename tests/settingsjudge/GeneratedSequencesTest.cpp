@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "support/JudgeRandom.h"
-#include "support/JudgeRunSettings.h"
-#include "support/SettingsGenerator.h"
-#include "support/SettingsControls.h"
-#include "support/SettingsJudge.h"
-#include "support/SettingsKnownFaults.h"
-#include "support/SettingsLibraryFeatures.h"
-#include "support/SettingsShrinker.h"
+#include "support/shared/JudgeRandom.h"
+#include "support/shared/JudgeRunSettings.h"
+#include "support/settingsjudge/SettingsGenerator.h"
+#include "support/settingsjudge/SettingsControls.h"
+#include "support/settingsjudge/SettingsJudge.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsLibraryFeatures.h"
+#include "support/settingsjudge/SettingsShrinker.h"
 
 namespace {
 namespace generated_sequences {

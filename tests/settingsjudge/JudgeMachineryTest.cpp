@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "support/ModuleExportTypes.h"
-#include "support/SettingsChecks.h"
-#include "support/SettingsControls.h"
-#include "support/SettingsDamage.h"
-#include "support/SettingsGenerator.h"
-#include "support/SettingsJobReading.h"
-#include "support/SettingsKnownFaults.h"
-#include "support/SettingsLibraryFeatures.h"
-#include "support/SettingsSequence.h"
-#include "support/SettingsShrinker.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/settingsjudge/SettingsChecks.h"
+#include "support/settingsjudge/SettingsControls.h"
+#include "support/settingsjudge/SettingsDamage.h"
+#include "support/settingsjudge/SettingsGenerator.h"
+#include "support/settingsjudge/SettingsJobReading.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsLibraryFeatures.h"
+#include "support/settingsjudge/SettingsSequence.h"
+#include "support/settingsjudge/SettingsShrinker.h"
 
 namespace {
 namespace judge_machinery {
@@ -198,6 +198,22 @@ TEST(SettingsChecks, ValidityTellsEachKindOfFault) {
     EXPECT_EQ(findings.front().kind, c.kind) << findings.front().Text();
     EXPECT_EQ(findings.front().subject, c.subject) << findings.front().Text();
   }
+  // A DEVMODE names the printer it was handed out for, as much of the
+  // name as dmDeviceName's 31 characters hold.
+  std::vector<SettingsFinding> findings;
+  CheckValid({"test", DriverLayout(), u"Back Office"}, &findings);
+  ASSERT_FALSE(findings.empty()) << "a DEVMODE of another printer's name";
+  EXPECT_EQ(findings.front().subject, "dmDeviceName");
+  const std::u16string longName = u"Imprimante de l’accueil — deuxième étage nord";
+  HandedOut named{"test", DriverLayout(), longName};
+  for (size_t c = 0; c < 32; ++c) PutWord(named.bytes, 2 * c, c < 31 ? longName[c] : 0);
+  findings.clear();
+  CheckValid(named, &findings);
+  EXPECT_TRUE(findings.empty()) << findings.front().Text();
+  PutWord(named.bytes, 2 * 30, 0);
+  CheckValid(named, &findings);
+  ASSERT_FALSE(findings.empty()) << "a name cut shorter than dmDeviceName holds";
+  EXPECT_EQ(findings.front().subject, "dmDeviceName");
 }
 
 TEST(SettingsChecks, OffersAndReasonsNameTheirFields) {
@@ -289,13 +305,38 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=OPTIONALOUTBIN4";
   EXPECT_EQ(explainedBy(bin), "") << "a bin printed that the page does not show is a finding";
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
-  EXPECT_EQ(explainedBy(bin), "") << "the library's Left bin printed where the page shows the top bin is a finding";
+  EXPECT_EQ(explainedBy(bin), "") << "the printer's own second bin printed where the page shows the top bin is a finding";
+  bin.after.insert("library");
+  EXPECT_EQ(explainedBy(bin), "unlisted-accessory-left-bin-not-shown");
+  SettingsFinding left = finding("config-unseen", "printing/OutputBin");
+  left.detail = "printing/OutputBin=Left: the sheet shows \"Top Bin (Face-Down)\", not \"Left Bin (Face-Up)\"";
+  EXPECT_EQ(explainedBy(left), "unlisted-accessory-left-bin-not-shown");
+  left.detail = "printing/OutputBin=Top: the sheet shows \"Left Bin (Face-Up)\", not \"Top Bin (Face-Down)\"";
+  EXPECT_EQ(explainedBy(left), "") << "another bin not shown is a finding";
   SettingsFinding type = finding("job", "pcl5e media type");
   type.detail = "the Paper page's type is \"Auto Select\", the job's is \"Transparency\"";
   EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show, with no forms, is a finding";
   type.after.insert("forms");
   EXPECT_EQ(explainedBy(type), "") << "a type printed that the page does not show under forms is a finding";
   EXPECT_EQ(explainedBy(finding("form-name", "A4", 9)), "") << "a paper named by its form alone and not taken is a finding";
+  SettingsFinding sides = finding("job", "pcl5e duplex");
+  sides.detail = "the DEVMODE asks for duplex 0, the job's first side for 1";
+  EXPECT_EQ(explainedBy(sides), "") << "a job two-sided that the DEVMODE and the sheets say one-sided is a finding";
+  sides.detail += " (the settings hold booklet 2)";
+  EXPECT_EQ(explainedBy(sides), "booklet-without-duplex-printed-not-shown");
+  SettingsFinding hold = finding("config-unseen", "printing/JobRetentionModeChoice");
+  hold.detail = "printing/JobRetentionModeChoice=ProofNHold: the job's PJL says HOLD=\"OFF\", not \"PROOF\"";
+  EXPECT_EQ(explainedBy(hold), "") << "a retention the job drops is a finding";
+  hold.detail = "printing/JobRetentionModeChoice=QuickCopy: the job's PJL says HOLD=\"ON\", not \"OFF\"";
+  EXPECT_EQ(explainedBy(hold), "retention-without-disk-printed");
+  SettingsFinding stored = finding("not-fixed", "DrvConvertDevMode");
+  stored.detail = "printer after set-up: converted again, byte 266 (private area) 116 became 84";
+  stored.codec = 1;
+  EXPECT_EQ(explainedBy(stored), "") << "the printer's DEVMODE no fixed point, without a library, is a finding";
+  stored.after.insert("library");
+  EXPECT_EQ(explainedBy(stored), "library-watermark-compact-not-fixed");
+  stored.codec = 0;
+  EXPECT_EQ(explainedBy(stored), "") << "in the framing it is a finding";
 }
 
 // ---- What a job carries, read from its bytes ----

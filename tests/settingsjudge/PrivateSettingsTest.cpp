@@ -12,8 +12,8 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
-#include "support/ModuleExportTypes.h"
-#include "support/SettingsWorld.h"
+#include "support/shared/ModuleExportTypes.h"
+#include "support/settingsjudge/SettingsWorld.h"
 
 namespace {
 namespace private_settings {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/SettingsJudge.h"
-#include "support/SettingsKnownFaults.h"
+#include "support/settingsjudge/SettingsJudge.h"
+#include "support/settingsjudge/SettingsKnownFaults.h"
 
 namespace {
 namespace replay {

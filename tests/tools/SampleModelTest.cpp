@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/DriverInstanceTestSupport.h"
+#include "support/shared/DriverInstanceTestSupport.h"
 #include "model/GCapabilities.h"
 #include "model/GConfiguration.h"
 #include "model/GMedia.h"

@@ -1,7 +1,7 @@
 // Registers every persistent class the sample device model holds, once per
 // test program, as the module does at start-up.
 #include "pdl/GeneratorClasses.h"
-#include "support/PrintClassesEnvironment.h"
+#include "support/shared/PrintClassesEnvironment.h"
 
 namespace {
 

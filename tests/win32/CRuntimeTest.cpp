@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 #include "win32/CodePage.h"
 #include "w32test/Testing.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/PythonJudge.h"
+#include "support/shared/PythonJudge.h"
 #include "win32/Kernel.h"
 #include "w32test/Testing.h"
 

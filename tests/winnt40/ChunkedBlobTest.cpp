@@ -14,9 +14,9 @@
 #include "rw/RWBinaryStream.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWSlistCollectables.h"
-#include "support/ModelTestClasses.h"
-#include "support/NT40TestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/ModelTestClasses.h"
+#include "support/shared/NT40TestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "win32/Registry.h"
 #include "w32test/Testing.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/GFeatureIds.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace qvtest {

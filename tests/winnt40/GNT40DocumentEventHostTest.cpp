@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/GUIServices.h"
-#include "support/DriverObjectTestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/DriverObjectTestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 
 namespace qvdrv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "model/GFeatureIds.h"
 #include "model/GValueAttribute.h"
-#include "support/DriverObjectTestSupport.h"
+#include "support/shared/DriverObjectTestSupport.h"
 #include "win32/CodePage.h"
 #include "win32/DevMode.h"
 #include "win32/Registry.h"

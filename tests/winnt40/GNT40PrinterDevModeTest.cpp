@@ -15,7 +15,7 @@
 #include "model/GLZWCompressor.h"
 #include "model/GPersistOutStream.h"
 #include "rw/RWPersistence.h"
-#include "support/DevModeTestSupport.h"
+#include "support/shared/DevModeTestSupport.h"
 #include "winnt40/GNT40PrinterDevMode.h"
 #include "w32test/Testing.h"
 

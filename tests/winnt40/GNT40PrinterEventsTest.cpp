@@ -10,7 +10,7 @@
 #include "model/GPersistOutStream.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
-#include "support/PrinterSetupTestSupport.h"
+#include "support/shared/PrinterSetupTestSupport.h"
 #include "win32/File.h"
 #include "win32/Rpc.h"
 #include "win32/Time.h"

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "model/GFeatureIds.h"
-#include "support/DriverObjectTestSupport.h"
+#include "support/shared/DriverObjectTestSupport.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GPersistOutStream.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "win32/CompStui.h"
 #include "win32/DevMode.h"
 #include "win32/File.h"

@@ -10,7 +10,7 @@
 #include "model/GMediaPool.h"
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
-#include "support/PrinterSetupTestSupport.h"
+#include "support/shared/PrinterSetupTestSupport.h"
 #include "win32/File.h"
 #include "w32test/Testing.h"
 

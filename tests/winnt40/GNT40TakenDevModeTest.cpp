@@ -13,7 +13,7 @@
 #include "driver/GSpoolerFormServices.h"
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
-#include "support/NT40DriverFixture.h"
+#include "support/shared/NT40DriverFixture.h"
 #include "w32test/Testing.h"
 #include "win32/Spooler.h"
 #include "winnt40/GNT40PrinterDevMode.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/NT40TestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/NT40TestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 

@@ -6,7 +6,7 @@
 #include "model/ModelClasses.h"
 #include "rw/RWFactory.h"
 #include "rw/RWLibraryClasses.h"
-#include "support/ModelTestClasses.h"
+#include "support/shared/ModelTestClasses.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "model/MSearchIndex.h"
-#include "support/SampleModelEdit.h"
+#include "support/shared/SampleModelEdit.h"
 
 #ifdef QV_SAMPLE_MODEL_FILE
 

@@ -13,7 +13,7 @@
 #include "model/GPersistInStream.h"
 #include "pdl/GeneratorClasses.h"
 #include "printpath/PrintPathClasses.h"
-#include "support/DriverObjectTestSupport.h"
+#include "support/shared/DriverObjectTestSupport.h"
 #include "winnt40/GNT40PrinterDevMode.h"
 
 namespace qvdrv {

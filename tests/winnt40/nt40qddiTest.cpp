@@ -6,8 +6,8 @@
 
 #include "driver/GUIServices.h"
 #include "driver/drvrsrvr.h"
-#include "support/DriverObjectTestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/DriverObjectTestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "winnt40/GNT40PrinterDevMode.h"
 #include "w32test/Testing.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/GFeatureIds.h"
-#include "support/DriverObjectTestSupport.h"
+#include "support/shared/DriverObjectTestSupport.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "win32/CompStui.h"
 #include "win32/Dialog.h"

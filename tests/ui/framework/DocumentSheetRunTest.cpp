@@ -7,8 +7,8 @@
 
 #include "driver/GUIServices.h"
 #include "model/GFeatureIds.h"
-#include "support/DriverObjectTestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/DriverObjectTestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "win32/CompStui.h"
 #include "w32test/Testing.h"

@@ -13,7 +13,7 @@
 #include "model/GDisplayStringAttribute.h"
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
-#include "support/ModalDialogFixture.h"
+#include "support/shared/ModalDialogFixture.h"
 #include "w32test/Testing.h"
 
 namespace uisession {

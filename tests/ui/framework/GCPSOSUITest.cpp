@@ -17,7 +17,7 @@
 #include "win32/Module.h"
 #include "w32test/Testing.h"
 #include "winnt40/nt40qddi.h"
-#include "support/AttributeBuilders.h"
+#include "support/shared/AttributeBuilders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/ListControlFixture.h"
+#include "support/shared/ListControlFixture.h"
 #include "win32/Window.h"
 #include "w32test/Testing.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/UISessionFixture.h"
+#include "support/shared/UISessionFixture.h"
 #include "ui/framework/GComboBox.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GUIRule.h"

@@ -18,8 +18,8 @@
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GPeripheral.h"
-#include "support/DriverInstanceTestSupport.h"
-#include "support/RuleTestSupport.h"
+#include "support/shared/DriverInstanceTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GRuleCatalogue.h"
 
 namespace uisession {

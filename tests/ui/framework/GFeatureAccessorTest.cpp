@@ -7,7 +7,7 @@
 
 #include "model/GConfiguration.h"
 #include "model/GPeripheral.h"
-#include "support/UISessionFixture.h"
+#include "support/shared/UISessionFixture.h"
 #include "ui/framework/GUIRule.h"
 
 namespace uisession {

@@ -2,7 +2,7 @@
 // button draws, the reason it tells when clicked, and its cursor.
 #include <gtest/gtest.h>
 
-#include "support/RuleTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GFeatureTipAccessor.h"
 #include "ui/framework/GFeatureTipButton.h"
 #include "ui/framework/GRuleCatalogue.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/RuleTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GModalDialog.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "win32/Gdi.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ModalDialogFixture.h"
+#include "support/shared/ModalDialogFixture.h"
 #include "w32test/Testing.h"
 
 namespace uisession {

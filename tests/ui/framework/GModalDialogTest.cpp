@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/ModalDialogFixture.h"
+#include "support/shared/ModalDialogFixture.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"
 #include "w32test/Testing.h"

@@ -16,7 +16,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
 #include "model/MPersistentComposite.h"
-#include "support/RuleTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GDialog.h"
 #include "win32/Dialog.h"
 #include "win32/Module.h"

@@ -13,7 +13,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
-#include "support/RuleTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GPaperSourceAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "ui/framework/GSettingsView.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "support/ModalDialogFixture.h"
+#include "support/shared/ModalDialogFixture.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GWrapper.h"

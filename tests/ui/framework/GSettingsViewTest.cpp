@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/GFeatureIds.h"
-#include "support/UISessionFixture.h"
+#include "support/shared/UISessionFixture.h"
 
 namespace uisession {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/GUIServices.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/UIResources.h"
 #include "win32/Dialog.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ModalDialogFixture.h"
+#include "support/shared/ModalDialogFixture.h"
 #include "win32/Kernel.h"
 #include "w32test/Testing.h"
 

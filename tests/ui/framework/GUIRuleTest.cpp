@@ -8,7 +8,7 @@
 #include "model/GConfiguration.h"
 #include "model/GFeatureIds.h"
 #include "model/GPeripheral.h"
-#include "support/RuleTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/framework/GFeatureAccessor.h"
 #include "ui/framework/GRuleCatalogue.h"
 #include "w32test/Testing.h"

@@ -9,8 +9,8 @@
 
 #include "driver/GDocumentEvents.h"
 #include "driver/GUIServices.h"
-#include "support/DriverObjectTestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/DriverObjectTestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/GTimedDialog.h"
 #include "win32/Dialog.h"

@@ -11,7 +11,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "ui/framework/GCPSOSUI.h"
 #include "ui/framework/QVDrvInterface.h"
 #include "winnt40/nt40qddi.h"

@@ -8,7 +8,7 @@
 #include "model/GResourceMapping.h"
 #include "model/GResourceMappingList.h"
 #include "resources/StringTable.h"
-#include "support/UISessionFixture.h"
+#include "support/shared/UISessionFixture.h"
 #include "ui/framework/GUIRule.h"
 #include "ui/framework/GVersionInfo.h"
 #include "ui/framework/UIResources.h"

@@ -8,8 +8,8 @@
 
 #include "host/PngFile.h"
 #include "resources/AboutPictures.h"
-#include "support/MaskedPictureCheck.h"
-#include "support/PageFixture.h"
+#include "support/shared/MaskedPictureCheck.h"
+#include "support/shared/PageFixture.h"
 #include "ui/framework/GAboutFeature.h"
 #include "w32test/Testing.h"
 #include "win32/Window.h"

@@ -12,7 +12,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GMediaPool.h"
 #include "model/GRangeAttribute.h"
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "w32test/Testing.h"
 #include "win32/Dialog.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/GRangeAttribute.h"
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "ui/pages/GUpdateNowAccessor.h"
 #include "w32test/Testing.h"
 #include "win32/Registry.h"

@@ -11,7 +11,7 @@
 
 #include "model/GBookletComposite.h"
 #include "model/GRangeAttribute.h"
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "ui/pages/GDocumentOptionsAccessor.h"
 #include "ui/pages/GDuplexWrapper.h"
 #include "ui/pages/GHalftoneWrapper.h"

@@ -8,7 +8,7 @@
 
 #include "model/GFeatureIds.h"
 #include "resources/StringTable.h"
-#include "support/RuleTestSupport.h"
+#include "support/shared/RuleTestSupport.h"
 #include "ui/pages/GBookletAccessor.h"
 #include "ui/pages/GDuplexAccessor.h"
 #include "ui/pages/GDuplexWrapper.h"

@@ -6,7 +6,7 @@
 
 #include "host/PngFile.h"
 #include "model/GMediaPool.h"
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "w32test/Testing.h"
 #include "ui/pages/GTabStrip.h"
 #include "win32/Window.h"

@@ -13,8 +13,8 @@
 #include "driver/GDriverInstance.h"
 #include "model/GDeviceFontList.h"
 #include "model/GDeviceFontListComposite.h"
-#include "support/FontDescriptorTestSupport.h"
-#include "support/ScopedUpwardServices.h"
+#include "support/shared/FontDescriptorTestSupport.h"
+#include "support/shared/ScopedUpwardServices.h"
 #include "ui/pages/GFontDimm.h"
 #include "w32test/Testing.h"
 

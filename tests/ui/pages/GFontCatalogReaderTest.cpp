@@ -10,7 +10,7 @@
 
 #include "model/GDeviceFontDescription.h"
 #include "model/GDeviceFontList.h"
-#include "support/FontDescriptorTestSupport.h"
+#include "support/shared/FontDescriptorTestSupport.h"
 #include "ui/pages/FontDescriptorFormat.h"
 #include "ui/pages/GFontEntryFixedPart.h"
 

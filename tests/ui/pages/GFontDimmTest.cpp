@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/GDeviceFontList.h"
-#include "support/FontDescriptorTestSupport.h"
+#include "support/shared/FontDescriptorTestSupport.h"
 #include "w32test/Testing.h"
 
 namespace {

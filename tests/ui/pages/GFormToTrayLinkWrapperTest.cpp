@@ -4,7 +4,7 @@
 #include "ui/pages/GFormToTrayLinkWrapper.h"
 #include "ui/pages/GFormToTrayAccessor.h"
 
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "model/GFormToTrayDatabase.h"
 
 namespace {

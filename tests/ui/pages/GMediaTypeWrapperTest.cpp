@@ -15,7 +15,7 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "resources/StringTable.h"
-#include "support/AttributeBuilders.h"
+#include "support/shared/AttributeBuilders.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"

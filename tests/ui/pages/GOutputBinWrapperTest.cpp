@@ -5,7 +5,7 @@
 #include "ui/pages/GOutputBinWrapper.h"
 #include "ui/pages/GOutputBinAccessor.h"
 
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // back on Cancel and greys the PJL job commands while the rule says so.
 #include "ui/pages/GPSOptionsWrapper.h"
 
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "model/GConfiguration.h"
 #include "ui/framework/GPropertyPage.h"
 #include "ui/framework/GRuleCatalogue.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "support/PageFixture.h"
+#include "support/shared/PageFixture.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GShortPoint.h"

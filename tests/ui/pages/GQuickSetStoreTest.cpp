@@ -15,8 +15,8 @@
 #include "model/GStringAttribute.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
-#include "support/AttributeBuilders.h"
-#include "support/NT40DriverFixture.h"
+#include "support/shared/AttributeBuilders.h"
+#include "support/shared/NT40DriverFixture.h"
 #include "w32test/Testing.h"
 
 namespace quick_set_store_test {
