@@ -18,6 +18,7 @@
 #include "model/GPersistInStream.h"
 #include "model/GPersistOutStream.h"
 #include "model/GStreamCompressor.h"
+#include "model/MPersistentIterator.h"
 #include "rw/RWPersistence.h"
 
 using namespace GFeatureIds;
@@ -32,6 +33,19 @@ using PA = DevmodePrivateArea;
 // that need less but do not pack into the 902 bytes of the area are refused
 // by the compressor.
 constexpr size_t kMostStagingSize = GStreamCompressor::kMaxContent;
+
+// Marks every setting of the tree changed, as a setting made afresh is and
+// as a copy of the tree has it: the flag says what an apply to the device
+// model has still to send, which a DEVMODE does not carry. Written as it
+// happened to be (a setting read from damaged bytes, or one applied
+// before), the same settings would give other bytes after a copy of them
+// was read back, and the DEVMODE would not convert to itself.
+void MarkEverySettingChanged(MPersistentObject* object) {
+  if (object == nullptr) return;
+  if (auto* attribute = dynamic_cast<GAttribute*>(object)) attribute->changed = 1;
+  std::unique_ptr<MPersistentIterator> children(object->CreateIterator());
+  while (children != nullptr && children->Advance()) MarkEverySettingChanged(children->Current());
+}
 
 uint8_t* Bytes(DEVMODEW* dm) { return reinterpret_cast<uint8_t*>(dm); }
 const uint8_t* Bytes(const DEVMODEW* dm) { return reinterpret_cast<const uint8_t*>(dm); }
@@ -373,6 +387,7 @@ int GDevMode::WriteSettings(const uint8_t* appliedFrom) {
   // driver's defaults), the same settings give the same DEVMODE whatever
   // the process made before.
   settings_->ClearSerials();
+  MarkEverySettingChanged(settings_);
   const int n = WritePrivate(reinterpret_cast<DEVMODEW*>(buffer_), settings_);
   if (n == 0) {
     // The area keeps what it held (nothing of these settings is written),

@@ -213,6 +213,51 @@ TEST_F(GNT40PrinterDevModeTest, UnreadablePrinterSettingsAreNotHandedOn) {
   }
 }
 
+// A printer DEVMODE whose settings are a bare root, stored with its changed
+// flag clear (damaged bytes, or settings applied to the device model before
+// they were written): the driver repairs it and stores the repair, and the
+// repaired copy is taken as it is the next time, not repaired again
+// differently (the flag, which a copy of the settings sets, was written as
+// it happened to be).
+TEST_F(GNT40PrinterDevModeTest, ARepairedPrinterDevmodeIsTakenAsItIsNext) {
+  std::unique_ptr<GAttributeComposite> settings(MakeSettings());
+  std::vector<uint8_t> stored = DriverDevMode(settings.get());
+  // The root of the settings: a state with no members and its flag clear,
+  // and bytes past it.
+  const uint8_t content[] = {0x3a, 0xf6, 0x02, 0x7b, 0x3b, 0x23, 0x02, 0x7b, 0x01, 0x00, 0x00, 0x00, 0x00,
+                             0x00, 0x00, 0x00, 0x04, 0x12, 0x60, 0x40, 0x32, 0x3a, 0xf6, 0x00, 0x3d};
+  std::vector<uint8_t> packed(compressBound(sizeof content));
+  uLongf packedSize = static_cast<uLongf>(packed.size());
+  ASSERT_EQ(compress(packed.data(), &packedSize, content, sizeof content), Z_OK);
+  std::fill(stored.begin() + 270, stored.end(), 0);
+  std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize), stored.begin() + 270);
+  PA::SetWord(stored.data(), 266, static_cast<uint16_t>(packedSize));
+  SetPrinter(stored);
+
+  auto take = [&] {
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QV Test Printer"), &admin, &all));
+    auto devMode = std::make_unique<GNT40PrinterDevMode>(instance.get(), admin);
+    ClosePrinter(admin);
+    return devMode;
+  };
+  std::unique_ptr<GNT40PrinterDevMode> first = take();
+  ASSERT_EQ(first->IsLoadedFromPrinter(), 1);
+  const auto* repaired = reinterpret_cast<const uint8_t*>(first->GetBuffer());
+  const std::vector<uint8_t> handed(repaired, repaired + PA::kTotalSize);
+  std::unique_ptr<GNT40PrinterDevMode> second = take();
+  EXPECT_EQ(second->WasRepaired(), 0) << "the stored repair is repaired again";
+  const auto* again = reinterpret_cast<const uint8_t*>(second->GetBuffer());
+  EXPECT_EQ(std::vector<uint8_t>(again, again + PA::kTotalSize), handed);
+  EXPECT_EQ(PA::GetWord(again, 266), PA::GetWord(handed.data(), 266)) << "the settings' length";
+  // Converted, as an application takes it in: the same bytes.
+  GNT40PrinterDevMode converted(instance.get(), nullptr);
+  ASSERT_EQ(converted.LoadFrom(second->GetBuffer()), 1);
+  const auto* out = reinterpret_cast<const uint8_t*>(converted.GetBuffer());
+  EXPECT_EQ(std::vector<uint8_t>(out, out + PA::kTotalSize), handed);
+}
+
 TEST_F(GNT40PrinterDevModeTest, OldLzwSettingsOfThePrinterAreRebuilt) {
   std::unique_ptr<GAttributeComposite> old(MakeSettings());
   GSettingValue::Set(old.get(), 267, 1);
