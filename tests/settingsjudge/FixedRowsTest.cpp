@@ -362,6 +362,21 @@ const FixedRow kRows[] = {
     {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},
     {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None",
      {"library-watermark-compact-not-fixed"}},
+    // A DEVMODE of the 0x0300 layout names no form: its form name alone
+    // chooses nothing.
+    {"form-name-of-an-earlier-layout", "app formname=A4 form=alone version=0x00000300", {}},
+    // "Print Document On", then forms assigned: the job prints the paper
+    // the DEVMODE and the pages show.
+    {"fit-printed-after-forms-are-assigned",
+     "doc effects.print-document-on on ok; doc watermark.style #45670 ok; device forms.paper-4 #48715 ok", {}},
+    // A watermark of another source in the driver's own settings: shown on
+    // the Effects page, not printed.
+    {"watermark-of-another-source", "doc watermark.angle on ok; private 381=3; print",
+     {"watermark-of-another-source-not-printed"}},
+    // Collation ignored without the collation unit: the More dialog shows
+    // it off.
+    {"library-ignore-collation-without-collation-unit",
+     "library physical/CollationUnit=FALSE; library printing/IgnoreCollationChoice=ON", {}},
     {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
     {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
     // What every job carries, read from its bytes, as the sheets show it.

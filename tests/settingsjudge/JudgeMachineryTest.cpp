@@ -337,6 +337,11 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   EXPECT_EQ(explainedBy(stored), "library-watermark-compact-not-fixed");
   stored.codec = 0;
   EXPECT_EQ(explainedBy(stored), "") << "in the framing it is a finding";
+  SettingsFinding unmarked = finding("job", "pcl5e watermark");
+  unmarked.detail = "the Effects page's watermark is \"Draft\", and the job's first side draws none";
+  EXPECT_EQ(explainedBy(unmarked), "") << "a watermark shown and not printed is a finding";
+  unmarked.after.insert("private");
+  EXPECT_EQ(explainedBy(unmarked), "watermark-of-another-source-not-printed");
 }
 
 // ---- What a job carries, read from its bytes ----

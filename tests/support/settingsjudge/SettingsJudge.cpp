@@ -570,7 +570,9 @@ void SettingsJudge::App(SettingsStep& step) {
     return;
   }
   current_ = out;
-  if (formAlone) CheckFormAlone(in, out, paperNames);
+  // dmFormName is a field from the 0x0400 layout on: an earlier DEVMODE
+  // names no form.
+  if (formAlone && Word(in, 64) >= 0x0400) CheckFormAlone(in, out, paperNames);
   CheckCustomSize(in, out, offers);
   // What was offered is kept.
   const uint32_t fields = in.size() >= 76 ? Dword(in, 72) : 0;
@@ -1397,6 +1399,10 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
         if (f.path == "printing/BookletPrintingChoice" && (noDuplex || fitAsked || scaled)) continue;
         if (f.path.compare(0, 30, "printing/FitToOtherSizeChoice") == 0 && (severalUp || bookletAsked || scaled)) continue;
         shown = LibraryControlShows(kind->control, printer);
+        // The More dialog shows the application's collation ignored only
+        // while the printer collates (the collation unit installed).
+        if (f.path == "printing/IgnoreCollationChoice" && LibraryControlShows("configure.plurex", printer) == u"0")
+          expected = "0";
         break;
       }
       case Meets::kJobPjl: {

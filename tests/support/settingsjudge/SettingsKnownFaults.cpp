@@ -53,6 +53,14 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
                 Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
        }},
+      // A watermark source other than the document's own (381 not 0) in the
+      // driver's own settings: the Effects page shows the watermark, the
+      // job draws none.
+      {"watermark-of-another-source-not-printed", "a watermark of another source is shown but not printed",
+       [](const SettingsFinding& f) {
+         return f.kind == "job" && Ends(f.subject, " watermark") && f.after.count("private") != 0 &&
+                Has(f.detail, "and the job's first side draws none");
+       }},
   };
 }
 
