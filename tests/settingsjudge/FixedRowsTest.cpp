@@ -263,6 +263,10 @@ const FixedRow kRows[] = {
     {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
     {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
      {"booklet-without-duplex-printed-not-shown"}},
+    {"library-booklet-printed-on-its-own-paper",
+     "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
+     "device forms.paper-4 #205014 ok",
+     {"booklet-without-duplex-printed-not-shown"}},
     // "Print Document On" a paper the forms assigned next leave no tray
     // for: the DEVMODE and the job alike give way to the paper assigned.
     {"printed-paper-after-forms-are-assigned",

@@ -1005,9 +1005,11 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
     const std::set<std::string> names = PaperNames(paper);
     const std::string pjlPaper = job.Pjl("PAPER");
     if (!names.empty() && !pjlPaper.empty() && names.count(pjlPaper) == 0)
-      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's PJL says PAPER=" + pjlPaper);
+      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's PJL says PAPER=" + pjlPaper +
+                                bookletHeld());
     if (!names.empty() && !first.paper.empty() && first.paper != "CUSTOM" && names.count(first.paper) == 0)
-      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's page is " + first.paper);
+      found("paper", paper, "the DEVMODE's paper is " + std::to_string(paper) + " (" + Listed(names) + "), the job's page is " + first.paper +
+                                bookletHeld());
     if (first.widthPoints > 0 && paper != DMPAPER_USER) {
       const auto at = std::find(offers.papers.begin(), offers.papers.end(), paper);
       SettingsBytes sizes = dm;
@@ -1024,7 +1026,8 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
         if (!same)
           found("paper size", paper,
                 "DC_PAPERSIZE gives paper " + std::to_string(paper) + " " + std::to_string(w) + " x " + std::to_string(h) +
-                    " points, the job's page is " + std::to_string(first.widthPoints) + " x " + std::to_string(first.heightPoints));
+                    " points, the job's page is " + std::to_string(first.widthPoints) + " x " + std::to_string(first.heightPoints) +
+                    bookletHeld());
       }
     }
   }
