@@ -263,6 +263,10 @@ const FixedRow kRows[] = {
     {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
     {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
      {"booklet-without-duplex-printed-not-shown"}},
+    {"form-not-offered-named-alone-in-an-older-devmode", "app formname=Ledger form=alone size=188",
+     {"form-name-alone-not-refused"}},
+    {"stapling-printed-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok",
+     {"stapling-kept-after-forms"}},
     {"library-booklet-printed-on-its-own-paper",
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",
