@@ -72,6 +72,12 @@ bool TileHoldsWhite(const GBitmap& tile, bool rgb, GGrayFunction gray) {
   return false;
 }
 
+// The colour a value of a two-colour image prints in: its palette's, the
+// job's gray of it in a job in grays.
+void PrintedColour(const GPaletteTable* palette, uint32_t value, bool rgb, GGrayFunction gray, uint8_t* c) {
+  if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+}
+
 }  // namespace
 
 std::vector<uint8_t> GCheetahDrawingState::MaskPaletteBytes(const GPaletteTable* palette, uint32_t bits,
@@ -270,7 +276,7 @@ bool GCheetahDrawingState::PrintsWhite(const GPaletteTable* palette) const {
   const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.base.JobContext());
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t c[3];
-    if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+    PrintedColour(palette, value, rgb, gray, c);
     if (c[0] == 255 && c[1] == 255 && c[2] == 255) return true;
   }
   return false;
@@ -292,7 +298,7 @@ bool GCheetahDrawingState::TwoPassPalettes(const GPaletteTable* palette, ImageDr
   bool paints[2];
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t* c = printed[value];
-    if (GImageRasterOperation::ColourOf(palette, value, c) && !rgb) c[0] = c[1] = c[2] = GrayByte(gray, c[0], c[1], c[2]);
+    PrintedColour(palette, value, rgb, gray, c);
     paints[value] = !(c[0] == 255 && c[1] == 255 && c[2] == 255);
   }
   if (!paints[0] && !paints[1]) return false;
