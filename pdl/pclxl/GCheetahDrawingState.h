@@ -127,6 +127,14 @@ class GCheetahDrawingState {
 
   // Whether the pen in force is dashed (its pattern runs along the outline).
   bool DashedPen() const { return dashedPen_; }
+  // The pen's colour as sent (a gray level or red, green and blue; another
+  // kind where it is no colour or unknown), and its width, line ends,
+  // joins and miter limit as the printer holds them (-1 where unknown).
+  const Source& PenColour() const { return sent_.drawing.pen; }
+  int32_t PenWidth() const { return sent_.drawing.penWidth; }
+  int16_t LineCap() const { return sent_.drawing.lineCap; }
+  int16_t LineJoin() const { return sent_.drawing.lineJoin; }
+  int32_t MiterLength() const { return sent_.drawing.miterLength; }
   // Whether the line join in force is NoJoin (each segment ends square).
   bool NoJoin() const { return sent_.drawing.lineJoin == kNoJoin; }
   static constexpr int16_t kNoJoin = 3;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/GShortPoint.h"
+#include "pdl/pclxl/GCheetahPenOutline.h"
 
 class GClipToPath;
 class GGraphic;
@@ -52,12 +53,20 @@ class GCheetahPaths {
 
  private:
   using BoxEndsWriter = void (*)(XLStream*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t);
-  void DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write);
+  void DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write, bool pie);
   // A new path, unless the shape is a piece of one.
   void OpenPath();
   // The shape painted, unless it is a piece of a path.
   void ClosePath();
   void Paint();
+  // Paints the path with the sources of the kinds given (the pen's kind
+  // none: the path is filled only, the printer's pen left as it is).
+  void PaintSources(int32_t pen, int32_t brush);
+  // Whether the pen goes as a fill of its band (GCheetahPenOutline): a
+  // solid pen under a code the printer does not stroke by.
+  bool PenAsOutline() const;
+  // The path's fill, then the pen's band as a fill in the pen's colour.
+  void PaintPenAsOutline();
   void PaintUnderModes(bool opaque, bool patternOutline);
   bool InTwoPasses(bool pen) const;
   bool PaintInTwoPasses(bool pen);
@@ -68,6 +77,8 @@ class GCheetahPaths {
   GCheetahContext& context_;
   GCheetahDrawingState& drawing_;
   GCheetahPatternTiles& tiles_;
+  // The figures of the path being written, for a pen painted as a fill.
+  GCheetahPenOutline outline_;
   // A clip path is being built: its path is not painted.
   int32_t buildingClip_ = 0;
   int32_t inScanLines_ = 0;

@@ -102,6 +102,9 @@ void AppendCurveChords(std::vector<int16_t>& deltas, int32_t& x, int32_t& y, con
   }
 }
 
+// The fill rule that fills where an outline winds round a point.
+constexpr uint8_t kNonZeroWinding = 0;
+
 // The raster pattern of a tile's mask, beside the pattern sources' (1).
 constexpr int16_t kMaskPatternId = 2;
 
@@ -127,12 +130,82 @@ XLStream* GCheetahPaths::S() const { return context_.output.S(); }
 // ---- Paths ----
 
 void GCheetahPaths::OpenPath() {
-  if (context_.base.PathDepth() <= 0) XLNewPath(S());
+  if (context_.base.PathDepth() <= 0) {
+    XLNewPath(S());
+    outline_.Clear();
+  }
 }
 
 void GCheetahPaths::Paint() {
-  const int32_t pen = drawing_.PenSourceKind();
+  if (PenAsOutline())
+    PaintPenAsOutline();
+  else
+    PaintSources(drawing_.PenSourceKind(), drawing_.BrushSourceKind());
+  outline_.Clear();
+}
+
+// The printer strokes a pen as the pattern copy whatever code is in force,
+// but for the codes that clear, keep or set the page, and those that AND
+// or OR the pen with it; its fills follow the code. A solid pen under any
+// other code goes as a fill of its band, but where the code gives the pen
+// as it is with a shape's black source (WithBlackSource: the pattern copy),
+// as the printer strokes it.
+bool GCheetahPaths::PenAsOutline() const {
+  using namespace GRasterOperationCodes;
+  constexpr uint8_t kBlackness = 0x00, kWhiteness = 0xFF;
+  const uint8_t code = drawing_.RasterOperation();
+  const GCheetahDrawingState::Source& pen = drawing_.PenColour();
+  return buildingClip_ == 0 && drawing_.PenSourceKind() == GCheetahDrawingState::kSourceSolid &&
+         (pen.kind == GCheetahDrawingState::Source::kGray || pen.kind == GCheetahDrawingState::Source::kRGB) &&
+         !drawing_.DashedPen() && !outline_.Empty() && code != kBlackness && code != kPatternAndPage &&
+         code != kLeaveThePage && code != kPatternOrPage && code != kWhiteness && WithBlackSource(code) != kPatternCopy;
+}
+
+void GCheetahPaths::PaintPenAsOutline() {
   const int32_t brush = drawing_.BrushSourceKind();
+  if (brush != GCheetahDrawingState::kSourceNone) {
+    XLPushGS(S());
+    XLSetPenSourceNull(S());
+    PaintSources(GCheetahDrawingState::kSourceNone, brush);
+    XLPopGS(S());
+  }
+  const GCheetahDrawingState::Source& pen = drawing_.PenColour();
+  const bool gray = pen.kind == GCheetahDrawingState::Source::kGray;
+  const bool white = gray ? pen.level[0] == 255 : pen.level[0] == 255 && pen.level[1] == 255 && pen.level[2] == 255;
+  // Under a transparent code a white pen leaves the page as it is.
+  if (white && drawing_.Transparent()) return;
+  GCheetahPenOutline::Pen band;
+  band.width = drawing_.PenWidth() > 0 ? drawing_.PenWidth() : 0;
+  band.cap = drawing_.LineCap() >= 0 ? drawing_.LineCap() : 0;
+  band.join = drawing_.LineJoin() >= 0 ? drawing_.LineJoin() : 0;
+  band.miterLimit = drawing_.MiterLength() >= 0 ? drawing_.MiterLength() : 10;
+  const std::vector<GCheetahPenOutline::Outline> outlines = outline_.Stroke(band);
+  if (outlines.empty()) return;
+  XLPushGS(S());
+  XLSetPenSourceNull(S());
+  if (gray)
+    XLSetBrushSourceGray(S(), pen.level[0]);
+  else
+    XLSetBrushSourceRGB(S(), pen.level[0], pen.level[1], pen.level[2]);
+  // The outlines run one way round: by the winding rule they cover the
+  // band once where they overlap.
+  XLSetFillMode(S(), kNonZeroWinding);
+  XLNewPath(S());
+  for (const GCheetahPenOutline::Outline& outline : outlines) {
+    XLSetCursorS16(S(), outline[0].x, outline[0].y);
+    std::vector<int16_t> deltas;
+    for (size_t i = 1; i < outline.size(); ++i)
+      AppendLineSteps(deltas, outline[i - 1].x, outline[i - 1].y, outline[i].x, outline[i].y);
+    WriteRelativeRuns(deltas, 1, false);
+    XLCloseSubPath(S());
+  }
+  PaintUnderModes(drawing_.Transparent(), false);
+  XLPopGS(S());
+  // The printer's current point is the figure's again.
+  XLSetCursorS16(S(), context_.currentX, context_.currentY);
+}
+
+void GCheetahPaths::PaintSources(int32_t pen, int32_t brush) {
   if (!drawing_.Transparent()) {
     XLPaintPath(S());
     return;
@@ -335,6 +408,7 @@ void GCheetahPaths::DrawRelativePoints(const GShortPoint* points, uint32_t count
   int16_t y = context_.currentY;
   for (uint32_t i = 0; i < count; ++i) {
     AppendLineSteps(deltas, x, y, points[i].x, points[i].y);
+    outline_.LineTo(points[i].x, points[i].y, x, y);
     x = points[i].x;
     y = points[i].y;
   }
@@ -352,6 +426,8 @@ void GCheetahPaths::DrawArc(GGraphic* graphic) {
   const GShortPoint end = shape->GetEndPoint();
   XLArcPathS16(S(), box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y,
                static_cast<uint8_t>(shape->GetArcDirection() != 0 ? 1 : 0));
+  outline_.Arc(box, {static_cast<double>(start.x), static_cast<double>(start.y)},
+               {static_cast<double>(end.x), static_cast<double>(end.y)}, shape->GetArcDirection() != 0, false, false);
   ClosePath();
   // The printer's cursor ends on the ellipse at the angle of the end point.
   const float rx = static_cast<float>(box.Width()) / 2.0f;
@@ -382,7 +458,7 @@ void GCheetahPaths::DrawArc(GGraphic* graphic) {
 
 // A chord or a pie: the box and its two points, the start first when the
 // arc runs in direction 1, else the end first.
-void GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write) {
+void GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write, bool pie) {
   GShapeGraphic* shape = ShapeOf(graphic);
   if (shape == nullptr) return;
   OpenPath();
@@ -391,14 +467,16 @@ void GCheetahPaths::DrawBoxWithEnds(GGraphic* graphic, BoxEndsWriter write) {
   GShortPoint b = shape->GetEndPoint();
   if (shape->GetArcDirection() == 0) std::swap(a, b);
   write(S(), box.left, box.top, box.right, box.bottom, a.x, a.y, b.x, b.y);
+  outline_.Arc(box, {static_cast<double>(a.x), static_cast<double>(a.y)},
+               {static_cast<double>(b.x), static_cast<double>(b.y)}, true, pie, true);
   ClosePath();
   context_.currentX = box.left;
   context_.currentY = box.top;
 }
 
-void GCheetahPaths::DrawChord(GGraphic* graphic) { DrawBoxWithEnds(graphic, XLChordPathS16); }
+void GCheetahPaths::DrawChord(GGraphic* graphic) { DrawBoxWithEnds(graphic, XLChordPathS16, false); }
 
-void GCheetahPaths::DrawPie(GGraphic* graphic) { DrawBoxWithEnds(graphic, XLPiePathS16); }
+void GCheetahPaths::DrawPie(GGraphic* graphic) { DrawBoxWithEnds(graphic, XLPiePathS16, true); }
 
 void GCheetahPaths::DrawEllipse(GGraphic* graphic) {
   GShapeGraphic* shape = ShapeOf(graphic);
@@ -406,6 +484,7 @@ void GCheetahPaths::DrawEllipse(GGraphic* graphic) {
   OpenPath();
   const GRect box = shape->GetBounds();
   XLEllipsePathS16(S(), box.left, box.top, box.right, box.bottom);
+  outline_.Ellipse(box);
   ClosePath();
   context_.currentX = box.left;
   context_.currentY = box.top;
@@ -423,12 +502,15 @@ void GCheetahPaths::DrawRectangle(GGraphic* graphic) {
       // other languages draw it, so that its pattern falls alike.
       const GShortPoint corners[3] = {{box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
       XLSetCursorS16(S(), box.left, box.top);
+      outline_.MoveTo(box.left, box.top);
       context_.currentX = box.left;
       context_.currentY = box.top;
       DrawRelativePoints(corners, 3);
       XLCloseSubPath(S());
+      outline_.Close();
     } else {
       XLRectanglePathS16(S(), box.left, box.top, box.right, box.bottom);
+      outline_.Rectangle(box);
     }
     ClosePath();
     context_.currentX = box.left;
@@ -444,6 +526,7 @@ void GCheetahPaths::DrawRoundRectangle(GGraphic* graphic) {
   const GShortPoint corner = shape->GetCornerSize();
   XLRoundRectanglePathS16(S(), box.left, box.top, box.right, box.bottom, static_cast<uint16_t>(corner.x),
                           static_cast<uint16_t>(corner.y));
+  outline_.RoundRectangle(box, corner.x, corner.y);
   ClosePath();
   context_.currentX = box.left;
   context_.currentY = box.top;
@@ -466,11 +549,17 @@ void GCheetahPaths::DrawPath(GGraphic* graphic) {
     context_.output.Relatch(piece->Dispatch(&context_.base.Painter()));
     auto* curves = dynamic_cast<GPolyBezierGraphic*>(piece);
     figureClosed = path->IsClosed() && curves != nullptr && curves->GetBezierCount() > 0;
-    if (figureClosed) XLCloseSubPath(S());
+    if (figureClosed) {
+      XLCloseSubPath(S());
+      outline_.Close();
+    }
   }
   --context_.base.PathDepth();
   if (context_.base.PathDepth() > 0) {
-    if (path->IsClosed() && !figureClosed) XLCloseSubPath(S());
+    if (path->IsClosed() && !figureClosed) {
+      XLCloseSubPath(S());
+      outline_.Close();
+    }
   } else if (buildingClip_ == 0) {
     Paint();
   }
@@ -485,6 +574,7 @@ void GCheetahPaths::DrawPolyBezier(GGraphic* graphic) {
     // segments' control and end points.
     const GShortPoint first = shape->GetStartPoint();
     XLSetCursorS16(S(), first.x, first.y);
+    outline_.MoveTo(first.x, first.y);
     context_.currentX = first.x;
     context_.currentY = first.y;
     ++context_.base.PathDepth();
@@ -529,6 +619,10 @@ void GCheetahPaths::DrawPolyBezierTo(GGraphic* graphic) {
                                  {static_cast<double>(c1->x), static_cast<double>(c1->y)},
                                  {static_cast<double>(c2->x), static_cast<double>(c2->y)},
                                  {static_cast<double>(endPoint->x), static_cast<double>(endPoint->y)}};
+    if (straight)
+      outline_.LineTo(endPoint->x, endPoint->y, x, y);
+    else
+      outline_.CurveTo({curve[1].x, curve[1].y}, {curve[2].x, curve[2].y}, {curve[3].x, curve[3].y}, x, y);
     if (straight) {
       AppendLineSteps(deltas, x, y, endPoint->x, endPoint->y);
     } else if (chords) {
@@ -553,6 +647,7 @@ void GCheetahPaths::DrawPolyline(GGraphic* graphic) {
   if (shape->GetPointCount() > 0) {
     const GShortPoint* first = shape->GetPoint(0);
     XLSetCursorS16(S(), first->x, first->y);
+    outline_.MoveTo(first->x, first->y);
     context_.currentX = first->x;
     context_.currentY = first->y;
     ++context_.base.PathDepth();
@@ -576,10 +671,12 @@ void GCheetahPaths::DrawPolygon(GGraphic* graphic) {
   if (shape->GetPointCount() == 0) return;
   const GShortPoint* first = shape->GetPoint(0);
   XLSetCursorS16(S(), first->x, first->y);
+  outline_.MoveTo(first->x, first->y);
   context_.currentX = first->x;
   context_.currentY = first->y;
   DrawRelativePoints(first, shape->GetPointCount());
   XLCloseSubPath(S());
+  outline_.Close();
   ClosePath();
 }
 
@@ -630,6 +727,7 @@ void GCheetahPaths::ClipToPath(GClipToPath* clip) {
   if (GPathGraphic* path = clip->GetPath()) context_.output.Relatch(path->Dispatch(&context_.base.Painter()));
   XLSetClipReplace(S(), region);
   drawing_.ForgetClip();
+  outline_.Clear();
   buildingClip_ = 0;
 }
 

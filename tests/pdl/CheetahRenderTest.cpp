@@ -16,6 +16,7 @@
 #include "graphics/GBrush.h"
 #include "graphics/GClip.h"
 #include "graphics/GDitherMatrix.h"
+#include "graphics/GFillMode.h"
 #include "graphics/GPaint.h"
 #include "graphics/GPathGraphic.h"
 #include "graphics/GPaletteTable.h"
@@ -530,6 +531,83 @@ TEST_F(CheetahRenderTest, ADownloadedDitherMatrixIsTakenByTheInterpreter) {
   EXPECT_EQ(rendered.status, 0) << rendered.errors;
   EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
   ASSERT_EQ(rendered.pages.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a code that combines, the interpreter strokes a pen as the pattern
+// copy; the generator sends the pen's band as a fill instead. A white pen
+// under the pen XOR the page prints black on white paper just where the
+// band lies: each shape so drawn lies beside the same shape stroked in
+// black under the page's own code, and the two prints match but for a
+// pixel here and there along the band's edges.
+TEST_F(CheetahRenderTest, APenUnderACombiningCodeCoversTheBandThePrinterStrokes) {
+  struct Shape {
+    const char* name;
+    int16_t (GCheetah::*draw)(GGraphic*);
+    GRect box;
+    GShortPoint start, end;
+    int32_t direction;
+  };
+  const auto box = [](int column, int row) {
+    const auto l = static_cast<int16_t>(200 + column * 2400), t = static_cast<int16_t>(300 + row * 1000);
+    return GRect(l, t, static_cast<int16_t>(l + 800), static_cast<int16_t>(t + 700));
+  };
+  const Shape shapes[] = {
+      {"rectangle", &GCheetah::DrawRectangle, box(0, 0), {}, {}, 0},
+      {"ellipse", &GCheetah::DrawEllipse, box(1, 0), {}, {}, 0},
+      {"arc one way", &GCheetah::DrawArc, box(0, 1), {1200, 300}, {200, 1300}, 0},
+      {"arc the other", &GCheetah::DrawArc, box(1, 1), {3600, 1300}, {2600, 1000}, 1},
+      {"chord", &GCheetah::DrawChord, box(0, 2), {1200, 2300}, {200, 2000}, 1},
+      {"pie one way", &GCheetah::DrawPie, box(1, 2), {3600, 2300}, {2600, 2000}, 1},
+      {"pie the other", &GCheetah::DrawPie, box(0, 3), {1200, 3300}, {200, 3000}, 0},
+      {"round rectangle", &GCheetah::DrawRoundRectangle, box(1, 3), {}, {}, 0},
+  };
+  constexpr int16_t kBeside = 1100;
+  XlJobDriver job;
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  GNoBrush noBrush(nullptr);
+  ASSERT_EQ(job.generator.SetNoBrush(&noBrush), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    GPen pen(36, XlRenderPaint(pass == 0 ? 0 : 255), nullptr);
+    ASSERT_EQ(job.generator.SetPen(&pen), 0);
+    GRasterOperation code(0xB05A, kRopExtended, nullptr);
+    if (pass == 1) ASSERT_EQ(job.generator.SetRasterOperation(&code), 0);
+    const int16_t dx = pass == 0 ? 0 : kBeside;
+    for (const Shape& s : shapes) {
+      const GRect at(static_cast<int16_t>(s.box.left + dx), s.box.top, static_cast<int16_t>(s.box.right + dx),
+                     s.box.bottom);
+      GRectangleGraphic shape(at, nullptr, nullptr);
+      shape.SetStartPoint(GShortPoint(static_cast<int16_t>(s.start.x + dx), s.start.y));
+      shape.SetEndPoint(GShortPoint(static_cast<int16_t>(s.end.x + dx), s.end.y));
+      shape.SetArcDirection(s.direction);
+      shape.SetCornerSize(GShortPoint(300, 200));
+      ASSERT_EQ((job.generator.*s.draw)(&shape), 0) << s.name;
+    }
+  }
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.End(), 0);
+  const qvtest::RenderedJob rendered = Render(job.Bytes(), "pen_band_under_a_code");
+  EXPECT_EQ(rendered.errors.find("rror"), std::string::npos) << rendered.errors;
+  ASSERT_EQ(rendered.pages.size(), 1u) << rendered.errors;
+  const qvtest::GrayPage& page = rendered.pages[0];
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    int stroked = 0, banded = 0, differ = 0;
+    for (int y = s.box.top - 60; y <= s.box.bottom + 60; y += kRenderScale)
+      for (int x = s.box.left - 60; x <= s.box.right + 60; x += kRenderScale) {
+        const bool a = XlDarkAt(page, x, y), b = XlDarkAt(page, x + kBeside, y);
+        stroked += a ? 1 : 0;
+        banded += b ? 1 : 0;
+        differ += a != b ? 1 : 0;
+      }
+    EXPECT_GT(stroked, 100);
+    EXPECT_NEAR(banded, stroked, stroked / 20);
+    EXPECT_LT(differ, stroked / 8) << stroked << " stroked, " << banded << " in the band";
+  }
 }
 
 }  // namespace

@@ -731,7 +731,24 @@ page letter portrait
 rect 600 600 1800 1500 pen=120/2040C0 brush=none rop=A05A/1 over
 rect 2400 600 3600 1500 pen=80/C02020 brush=none rop=A0FF/1 over
 )",
-     {{"xl-combining", {kPclXl}}}},
+     {}},
+    // Pens under codes that combine, of every end and join, on open and
+    // closed figures of lines and curves, alone and over a fill: PCL XL's
+    // interpreter stroked them in their own colour, as the pattern copy.
+    {"pens_under_combining_codes_with_their_ends_and_joins", R"(document 296=0
+page letter portrait
+polyline 600,600 1400,1000 700,1400 pen=100/2040C0 brush=none rop=B066/1 join=miter/10 cap=square over
+polyline 2400,600 3200,1000 2500,1400 pen=100/C02020 brush=none rop=A05A/1 join=round cap=round over
+polygon 600,2000 1600,2100 1000,2900 pen=80/208040 brush=none rop=B0CC/1 join=bevel over
+curve 2400,2000 2400,2700 3400,2700 3400,2000 pen=90/C08040 brush=C0C0C0 rop=B088/1 cap=flat over
+ellipse 600 3300 1800 4300 pen=70/2040C0 brush=E0E0A0 rop=B0E8/1 over
+rect 2400 3300 3600 4300 pen=60/808080 brush=none rop=A00F/1 join=none over
+document
+page letter portrait
+polyline 600,600 1400,1000 700,1400 pen=100/2040C0 brush=none rop=B066/1 join=miter/10 cap=square over
+curve 2400,600 2400,1300 3400,1300 3400,600 pen=90/C08040 brush=none rop=A033/1 cap=round over
+)",
+     {}},
     // Two-colour images with a brush of a colour under transparent codes
     // that combine: PCL XL printed a black pixel in the brush over white
     // paper, its pattern transparency leaving the page bit by bit where

@@ -185,16 +185,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
            if (id == GFeatureIds::kPrintColorAsGray) return value == 0;
          return false;
        }},
-      {"xl-combining",
-       "PCL XL under a code that combines prints a pen in its own colour (its interpreter strokes a pen under "
-       "the pattern copy but for the codes that keep, clear or set the page: 0x00, 0xA0, 0xAA, 0xFA, 0xFF)",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPclXl || item == nullptr || item->ropCode < 0) return false;
-         const int code = item->ropCode & 0xFF;
-         return item->kind != PdlItemKind::kImage && item->kind != PdlItemKind::kText && item->pen.kind != PdlPaint::Kind::kNone && code != 0x00 &&
-                code != 0xA0 && code != 0xAA && code != 0xFA && code != 0xFF && code != 0xF0 && code != 0xFC;
-       }},
   };
   return kFaults;
 }
