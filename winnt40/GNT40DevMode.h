@@ -56,7 +56,8 @@ class GNT40DevMode : public GDevMode {
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
   // without the duplex unit, an output bin of an output device that is not
-  // there); called by MendRefusedFields.
+  // there, job retention without the hard disk); called by
+  // MendRefusedFields.
   void MendUninstalledChoices();
   // While forms are assigned to trays, the papers and paper types no tray
   // holds give way as the sheets' form-to-tray rule has them (the first

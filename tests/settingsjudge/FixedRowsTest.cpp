@@ -359,12 +359,14 @@ const FixedRow kRows[] = {
     {"library-of-a-printer-of-a-long-name",
      "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
      "library printing/Copies=25", {}},
-    // Job retention, which no page shows, in the job's PJL; a quick copy
-    // without a hard disk, which the sheets' rule takes back, is held.
-    {"library-proof-and-hold", "library printing/JobRetentionModeChoice=ProofNHold", {}},
+    // Job retention, which no page shows, in the job's PJL: held on the
+    // hard disk; without it the sheets' rules take it back, and the job
+    // holds nothing.
+    {"library-proof-and-hold",
+     "library physical/PrinterHardDisk=Installed; library printing/JobRetentionModeChoice=ProofNHold", {}},
+    {"library-proof-and-hold-without-disk", "library printing/JobRetentionModeChoice=ProofNHold", {}},
     {"library-quick-copy-without-disk",
-     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
-     {"retention-without-disk-printed"}},
+     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy", {}},
     // The compact codec and a watermark of the library: the printer's
     // DEVMODE after the set-up does not convert to itself.
     {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},

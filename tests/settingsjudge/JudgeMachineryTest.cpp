@@ -328,7 +328,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   hold.detail = "printing/JobRetentionModeChoice=ProofNHold: the job's PJL says HOLD=\"OFF\", not \"PROOF\"";
   EXPECT_EQ(explainedBy(hold), "") << "a retention the job drops is a finding";
   hold.detail = "printing/JobRetentionModeChoice=QuickCopy: the job's PJL says HOLD=\"ON\", not \"OFF\"";
-  EXPECT_EQ(explainedBy(hold), "retention-without-disk-printed");
+  EXPECT_EQ(explainedBy(hold), "") << "a quick copy held without the hard disk is a finding";
   SettingsFinding stored = finding("not-fixed", "DrvConvertDevMode");
   stored.detail = "printer after set-up: converted again, byte 266 (private area) 116 became 84";
   stored.codec = 1;

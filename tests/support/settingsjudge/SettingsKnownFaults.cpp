@@ -26,14 +26,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
                                     Ends(f.subject, " paper") || Ends(f.subject, " paper size")) &&
                 Has(f.detail, "(the settings hold booklet ");
        }},
-      // The library's quick copy or stored job on a printer without a hard
-      // disk (the sheets' rule takes either back to no retention): the job
-      // asks the printer to hold it all the same.
-      {"retention-without-disk-printed", "a quick copy or stored job without a hard disk is held by the job",
-       [](const SettingsFinding& f) {
-         return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
-                Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
-       }},
       // The compact codec, and a watermark (any, "None" too) the library
       // chose at the set-up: the printer's stored DEVMODE is no fixed
       // point, its settings come back shorter from both exports.
