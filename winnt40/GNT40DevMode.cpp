@@ -1411,7 +1411,8 @@ void GNT40DevMode::MendUninstalledChoices() {
   }
 
   int32_t bin = 0;
-  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
+  const bool accessoryNamed = GetInstance() != nullptr && !GetInstance()->GetAppliedOutputAccessory().IsEmpty();
+  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin, accessoryNamed))
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
 
   // Job retention is held to the hard disk as the sheets' rules hold it:
@@ -1466,7 +1467,7 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
+bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed) {
   MPersistentObject* pool = SV::Find(configuration, GFeatureIds::kPaperHandlingDevices);
   // A printer without a device list gives nothing to judge the bin by.
   if (pool == nullptr) return true;
@@ -1489,8 +1490,9 @@ bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t cod
       auto* bin = dynamic_cast<GBin*>(item);
       if (bin == nullptr) continue;
       const int16_t type = bin->GetBinType();
-      // The built-in second bin gives way to an installed accessory's.
-      if (device->IsInstallable() == 0 && type == 2 && accessory) continue;
+      // The built-in second bin gives way to an installed accessory's, and
+      // is not listed beside an accessory text no device has either.
+      if (device->IsInstallable() == 0 && type == 2 && (accessory || accessoryNamed)) continue;
       if (GBin::OutputBinCode(type, bookletMaker) == code) return true;
     }
   }

@@ -66,8 +66,11 @@ class GNT40DevMode : public GDevMode {
   bool MendUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
-  // Destination page lists them. True for a printer that lists no devices.
-  static bool OffersOutputBin(MPersistentObject* configuration, int32_t code);
+  // Destination page lists them; the printer's own second bin only while
+  // no output accessory is installed or named (accessoryNamed: the
+  // installed options name one, a text no device has too). True for a
+  // printer that lists no devices.
+  static bool OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed);
   // The bin that stands for one the printer does not offer.
   static constexpr int16_t kTopOutputBin = 1;
 

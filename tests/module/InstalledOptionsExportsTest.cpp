@@ -431,6 +431,52 @@ INSTANTIATE_TEST_SUITE_P(Accessories, LibraryAccessoryTest,
                            return qvtest::Narrow(info.param.option);
                          });
 
+// ---- The configuration library's left bin ----
+
+// The library chooses the printer's own second bin ("Left") beside an
+// output accessory text. The Destination page lists that bin only while
+// the installed options name no output accessory: beside the sample's
+// mailbox, beside a text no accessory of the model has (the Configure page
+// then chooses none) and beside a model name in other letter case, the top
+// bin takes its place there, in the printer's DEVMODE and in the job.
+struct LibraryLeftBin {
+  const char* name;
+  const char16_t* accessory;
+  int bin;              // the printer's DEVMODE's output bin
+  const char* shown;    // the Destination page's bin
+  const char* outbin;   // the job's OUTBIN line
+};
+
+void PrintTo(const LibraryLeftBin& c, std::ostream* os) { *os << c.name; }
+
+class LibraryLeftBinTest : public InstalledOptionsTest, public ::testing::WithParamInterface<LibraryLeftBin> {};
+
+TEST_P(LibraryLeftBinTest, TheSheetAndTheJobGiveOneBin) {
+  const LibraryLeftBin& c = GetParam();
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  qvtest::SetDMCFeature(u"physical/AccessoryOutputBins", c.accessory);
+  qvtest::SetDMCFeature(u"printing/OutputBin", u"Left");
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+
+  const Bytes printer = w32test::PrinterDevMode(kPrinter);
+  const Bytes taken = Properties(printer);
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), c.bin);
+  EXPECT_EQ(taken, Convert(printer));
+  EXPECT_EQ(qvtest::Narrow(Shows(printer, kDestination, kOutputBinList)), c.shown);
+  const std::string job = Job(printer);
+  EXPECT_NE(job.find(std::string("@PJL SET ") + c.outbin + "\r\n"), std::string::npos) << job.substr(0, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accessories, LibraryLeftBinTest,
+    ::testing::Values(LibraryLeftBin{"WithoutAccessory", u"NotInstalled", 2, "Left Bin (Face-Up)", "OUTBIN=LOWER"},
+                      LibraryLeftBin{"BesideTheMailbox", u"K5203", 1, "Top Bin (Face-Down)", "OUTBIN=UPPER"},
+                      LibraryLeftBin{"BesideAnUnknownAccessory", u"Unlisted", 1, "Top Bin (Face-Down)", "OUTBIN=UPPER"},
+                      LibraryLeftBin{"BesideAModelNameInOtherLetters", u"k5203", 1, "Top Bin (Face-Down)",
+                                     "OUTBIN=UPPER"}),
+    [](const ::testing::TestParamInfo<LibraryLeftBin>& info) { return std::string(info.param.name); });
+
 // ---- The configuration library's job retention ----
 
 // The library sets the printer up with a hard disk or without and a job

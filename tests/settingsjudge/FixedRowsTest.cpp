@@ -316,11 +316,10 @@ const FixedRow kRows[] = {
     {"library-left-bin-without-accessory",
      "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
     {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {}},
-    // Beside an accessory text no accessory has, the left bin is printed
-    // and the Destination page shows the top one.
+    // Beside an accessory text no accessory has, which the Configure page
+    // shows as none chosen, the top bin too.
     {"library-left-bin-beside-an-unknown-accessory",
-     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print",
-     {"unlisted-accessory-left-bin-not-shown"}},
+     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print", {}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},

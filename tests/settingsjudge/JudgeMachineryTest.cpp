@@ -307,10 +307,10 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
   EXPECT_EQ(explainedBy(bin), "") << "the printer's own second bin printed where the page shows the top bin is a finding";
   bin.after.insert("library");
-  EXPECT_EQ(explainedBy(bin), "unlisted-accessory-left-bin-not-shown");
+  EXPECT_EQ(explainedBy(bin), "") << "so it is after a library";
   SettingsFinding left = finding("config-unseen", "printing/OutputBin");
   left.detail = "printing/OutputBin=Left: the sheet shows \"Top Bin (Face-Down)\", not \"Left Bin (Face-Up)\"";
-  EXPECT_EQ(explainedBy(left), "unlisted-accessory-left-bin-not-shown");
+  EXPECT_EQ(explainedBy(left), "") << "the library's left bin not shown is a finding";
   left.detail = "printing/OutputBin=Top: the sheet shows \"Left Bin (Face-Up)\", not \"Top Bin (Face-Down)\"";
   EXPECT_EQ(explainedBy(left), "") << "another bin not shown is a finding";
   SettingsFinding type = finding("job", "pcl5e media type");

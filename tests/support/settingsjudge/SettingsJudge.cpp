@@ -1484,14 +1484,18 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
     Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
     return;
   }
-  // The output bins the printer offers: its own two while no output
-  // accessory is installed, the accessory's in their place when one is.
-  // (A text of the library no accessory has leaves the Configure page's
-  // list with no accessory chosen.)
+  // The output bins the printer offers: its own two while the installed
+  // options name no output accessory, the accessory's in place of its
+  // second when they do. The library's "NotInstalled" names none; any
+  // other text of it is kept as it is, a text no accessory has too (the
+  // Configure page then shows none chosen, and the second bin is still not
+  // offered).
   outputAccessory_ = true;
   if (std::any_of(library.begin(), library.end(), [](const LibraryFeature& f) { return f.path == "printing/OutputBin"; })) {
     const std::u16string accessory = Trimmed(LibraryControlShows("configure.output-accessory", world_.PrinterDevMode()));
     outputAccessory_ = !accessory.empty() && accessory != u"(None)";
+    for (const LibraryFeature& f : library)
+      if (f.path == "physical/AccessoryOutputBins") outputAccessory_ = outputAccessory_ || f.option != "NotInstalled";
   }
   // The hard disk as the Configure page's More dialog shows it.
   hardDisk_ = true;

@@ -34,18 +34,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
                 Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
        }},
-      // The library's output bin "Left" beside an accessory text no
-      // accessory has (another text, or a model name in other letter
-      // case): the Configure page shows no accessory chosen, the settings
-      // keep the printer's own second bin and the job prints it
-      // (OUTBIN=LOWER), and the Destination page shows the top bin.
-      {"unlisted-accessory-left-bin-not-shown", "the library's Left bin beside an unknown accessory is printed but not shown",
-       [](const SettingsFinding& f) {
-         if (f.kind == "config-unseen")
-           return f.subject == "printing/OutputBin" && Has(f.detail, "=Left: the sheet shows \"Top Bin (Face-Down)\"");
-         return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
-                Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
-       }},
       // A watermark source other than the document's own (381 not 0) in the
       // driver's own settings: the Effects page shows the watermark, the
       // job draws none.
