@@ -254,7 +254,6 @@ OPEN_CIRCLES = [
      'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
     ('ui/framework/GSettingsView.h', 'ui/framework/GUIRule.h', 'ui/framework/GUISession.h',
      'ui/framework/UIResources.h'),
-    ('winnt40/GNT40DriverSettings.h', 'winnt40/GNT40PrinterDevMode.h'),
 ]
 
 
