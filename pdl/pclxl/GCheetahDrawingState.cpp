@@ -178,6 +178,8 @@ void GCheetahDrawingState::SetDashedPen(GDashedPen* pen) {
   std::vector<uint16_t> dashes;
   for (int32_t length : pattern.LengthsWithPhaseAtMost(0xFFFF, &phase)) dashes.push_back(static_cast<uint16_t>(length));
   dashedPen_ = !pattern.Solid();
+  dashLengths_.assign(dashes.begin(), dashes.end());
+  dashPhase_ = phase;
   if (dashedPen_) {
     XLSetLineDashOffset(context_.output.S(), dashes.data(), static_cast<uint32_t>(dashes.size()),
                         static_cast<uint16_t>(phase));

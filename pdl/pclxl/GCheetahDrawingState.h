@@ -127,6 +127,9 @@ class GCheetahDrawingState {
 
   // Whether the pen in force is dashed (its pattern runs along the outline).
   bool DashedPen() const { return dashedPen_; }
+  // A dashed pen's lengths and offset as sent.
+  const std::vector<double>& DashLengths() const { return dashLengths_; }
+  double DashPhase() const { return dashPhase_; }
   // The pen's colour as sent (a gray level or red, green and blue; another
   // kind where it is no colour or unknown), and its width, line ends,
   // joins and miter limit as the printer holds them (-1 where unknown).
@@ -246,6 +249,8 @@ class GCheetahDrawingState {
   GCheetahSentState& sent_;
   GCheetahPatternTiles& tiles_;
   bool dashedPen_ = false;
+  std::vector<double> dashLengths_;
+  double dashPhase_ = 0;
   // The tiles of the pattern sources selected (HeldPattern).
   std::unique_ptr<GPatternSource> penTile_;
   std::unique_ptr<GPatternSource> brushTile_;

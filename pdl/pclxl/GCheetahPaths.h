@@ -63,7 +63,7 @@ class GCheetahPaths {
   // none: the path is filled only, the printer's pen left as it is).
   void PaintSources(int32_t pen, int32_t brush);
   // Whether the pen goes as a fill of its band (GCheetahPenOutline): a
-  // solid pen under a code the printer does not stroke by.
+  // pen of a colour under a code the printer does not stroke by.
   bool PenAsOutline() const;
   // The path's fill, then the pen's band as a fill in the pen's colour.
   void PaintPenAsOutline();

@@ -109,6 +109,74 @@ void Cap(std::vector<Outline>& out, Point e, Point d, double h, int cap) {
   }
 }
 
+// The dashes of the figures: each a figure of its own, open, from where the
+// pattern turns on to where it turns off, with the corners it passes. The
+// pattern starts afresh at each figure, `phase` into it.
+std::vector<GCheetahPenOutline::Figure> Dashes(const std::vector<GCheetahPenOutline::Figure>& figures,
+                                               const std::vector<double>& lengths, double phase) {
+  std::vector<GCheetahPenOutline::Figure> out;
+  double period = 0;
+  for (double l : lengths) period += std::max(l, 0.0);
+  if (period <= 0) return figures;
+  for (const GCheetahPenOutline::Figure& f : figures) {
+    const size_t n = f.points.size();
+    if (n < 2) continue;
+    size_t index = 0;
+    bool on = true;
+    double left = std::max(lengths[0], 0.0);
+    // The phase within a whole number of periods (twice one of an odd
+    // count, whose dashes and gaps change places each time round).
+    double skip = std::fmod(std::max(phase, 0.0), lengths.size() % 2 == 1 ? 2 * period : period);
+    while (skip > 0) {
+      if (skip < left) {
+        left -= skip;
+        break;
+      }
+      skip -= left;
+      index = (index + 1) % lengths.size();
+      on = !on;
+      left = std::max(lengths[index], 0.0);
+    }
+    GCheetahPenOutline::Figure dash;
+    const auto startDash = [&](Point at) {
+      dash = GCheetahPenOutline::Figure();
+      dash.points.push_back(at);
+      dash.inCurve.push_back(false);
+    };
+    if (on) startDash(f.points[0]);
+    const size_t segments = f.closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+      const Point a = f.points[i], b = f.points[(i + 1) % n];
+      const double length = Length(Sub(b, a));
+      double along = 0;
+      while (length - along > left) {
+        along += left;
+        const Point at = Add(a, Scale(Sub(b, a), along / length));
+        if (on) {
+          dash.points.push_back(at);
+          dash.inCurve.push_back(false);
+          out.push_back(dash);
+        } else {
+          startDash(at);
+        }
+        index = (index + 1) % lengths.size();
+        on = !on;
+        left = std::max(lengths[index], 0.0);
+      }
+      left -= length - along;
+      if (on) {
+        dash.points.push_back(b);
+        dash.inCurve.push_back(f.inCurve[(i + 1) % n]);
+      }
+    }
+    if (on && dash.points.size() > 1) {
+      dash.inCurve.back() = false;
+      out.push_back(dash);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 GCheetahPenOutline::Figure& GCheetahPenOutline::Open(double fromX, double fromY) {
@@ -243,7 +311,8 @@ void GCheetahPenOutline::RoundRectangle(const GRect& box, double cornerWidth, do
 std::vector<GCheetahPenOutline::Outline> GCheetahPenOutline::Stroke(const Pen& pen) const {
   std::vector<Outline> out;
   const double h = std::max(pen.width, 1.0) / 2;
-  for (const Figure& given : figures_) {
+  const std::vector<Figure> figures = pen.dashes.empty() ? figures_ : Dashes(figures_, pen.dashes, pen.dashPhase);
+  for (const Figure& given : figures) {
     // The points without repeats.
     std::vector<Point> p;
     std::vector<bool> curve;
@@ -279,6 +348,13 @@ std::vector<GCheetahPenOutline::Outline> GCheetahPenOutline::Stroke(const Pen& p
       const Point d1 = direction[(v + segments - 1) % segments], d2 = direction[v % segments];
       int join = pen.join;
       if (curve[v]) join = std::acos(std::clamp(Dot(d1, d2), -1.0, 1.0)) < kSmallTurn ? 2 : 1;
+      if (join == 3) {
+        // Without joins each piece ends as the caps say, as the printer
+        // strokes it.
+        Cap(out, p[v], d1, h, pen.cap);
+        Cap(out, p[v], Scale(d2, -1), h, pen.cap);
+        continue;
+      }
       Join(out, p[v], d1, d2, h, join, pen.miterLimit);
     }
     if (!closed) {

@@ -30,12 +30,18 @@ class GCheetahPenOutline {
   };
   // How the pen ends and joins its pieces, as the printer's codes take
   // them: caps 0 flat, 1 round, 2 square, 3 triangular; joins 0 mitred
-  // (up to miterLimit, then bevelled), 1 round, 2 bevelled, 3 none.
+  // (up to miterLimit, then bevelled), 1 round, 2 bevelled, 3 none (each
+  // piece ends as the caps say).
   struct Pen {
     double width = 0;
     int cap = 0;
     int join = 0;
     double miterLimit = 10;
+    // A dashed pen: the lengths of its dashes and gaps in turn, a dash
+    // first, and how far into them each figure starts; none for a solid
+    // pen. Each dash is a piece of its own, ended as the caps say.
+    std::vector<double> dashes;
+    double dashPhase = 0;
   };
   using Outline = std::vector<GShortPoint>;
 

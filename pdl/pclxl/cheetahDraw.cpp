@@ -146,10 +146,10 @@ void GCheetahPaths::Paint() {
 
 // The printer strokes a pen as the pattern copy whatever code is in force,
 // but for the codes that clear, keep or set the page, and those that AND
-// or OR the pen with it; its fills follow the code. A solid pen under any
-// other code goes as a fill of its band, but where the code gives the pen
-// as it is with a shape's black source (WithBlackSource: the pattern copy),
-// as the printer strokes it.
+// or OR the pen with it; its fills follow the code. A pen of a colour
+// (solid or dashed) under any other code goes as a fill of its band, but
+// where the code gives the pen as it is with a shape's black source
+// (WithBlackSource: the pattern copy), as the printer strokes it.
 bool GCheetahPaths::PenAsOutline() const {
   using namespace GRasterOperationCodes;
   constexpr uint8_t kBlackness = 0x00, kWhiteness = 0xFF;
@@ -157,7 +157,7 @@ bool GCheetahPaths::PenAsOutline() const {
   const GCheetahDrawingState::Source& pen = drawing_.PenColour();
   return buildingClip_ == 0 && drawing_.PenSourceKind() == GCheetahDrawingState::kSourceSolid &&
          (pen.kind == GCheetahDrawingState::Source::kGray || pen.kind == GCheetahDrawingState::Source::kRGB) &&
-         !drawing_.DashedPen() && !outline_.Empty() && code != kBlackness && code != kPatternAndPage &&
+         !outline_.Empty() && code != kBlackness && code != kPatternAndPage &&
          code != kLeaveThePage && code != kPatternOrPage && code != kWhiteness && WithBlackSource(code) != kPatternCopy;
 }
 
@@ -179,6 +179,10 @@ void GCheetahPaths::PaintPenAsOutline() {
   band.cap = drawing_.LineCap() >= 0 ? drawing_.LineCap() : 0;
   band.join = drawing_.LineJoin() >= 0 ? drawing_.LineJoin() : 0;
   band.miterLimit = drawing_.MiterLength() >= 0 ? drawing_.MiterLength() : 10;
+  if (drawing_.DashedPen()) {
+    band.dashes = drawing_.DashLengths();
+    band.dashPhase = drawing_.DashPhase();
+  }
   const std::vector<GCheetahPenOutline::Outline> outlines = outline_.Stroke(band);
   if (outlines.empty()) return;
   XLPushGS(S());

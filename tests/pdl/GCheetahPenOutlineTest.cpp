@@ -52,6 +52,9 @@ TEST(GCheetahPenOutlineTest, AnOpenCornerIsCoveredAsItsEndsAndJoinSay) {
        {{-40, 0, true}, {-40, -40, false}, {1035, -35, true}, {1045, -45, false}, {1000, 1045, true}}},
       {"triangular ends, no join", 3, 3,
        {{-40, 0, true}, {-40, 30, false}, {1045, -45, false}, {1030, -30, false}}},
+      // Without joins each piece ends as the caps say.
+      {"square ends, no join", 2, 3, {{1045, -45, true}, {1000, -45, true}}},
+      {"flat ends, no join", 0, 3, {{1045, -45, false}, {1000, -45, false}, {1045, 0, true}}},
   };
   for (const PenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +120,40 @@ TEST(GCheetahPenOutlineTest, ClosedFiguresCurvesAndEllipses) {
     for (const Probe& p : {Probe{1000, 300, true}, Probe{500, 0, true}, Probe{0, 300, true}, Probe{500, 600, true},
                            Probe{500, 300, false}, Probe{1040, 300, false}, Probe{500, 50, false}})
       EXPECT_EQ(Winding(outlines, p.x, p.y) != 0, p.covered) << "at " << p.x << ", " << p.y;
+  }
+}
+
+// A dashed pen's band lies along its dashes alone, the pattern taken from
+// its offset on, an odd count of lengths turning dashes into gaps each
+// time round, and afresh at each figure.
+TEST(GCheetahPenOutlineTest, ADashedPenCoversItsDashesAlone) {
+  struct DashCase {
+    const char* name;
+    std::vector<double> dashes;
+    double phase;
+    std::vector<double> on, off;
+  };
+  const DashCase cases[] = {
+      {"dash and gap", {200, 100}, 0, {100, 350, 650}, {250, 550, 850}},
+      {"from an offset", {200, 100}, 50, {100, 300, 600}, {200, 500, 800}},
+      {"one length", {100}, 0, {50, 250, 450}, {150, 350, 550}},
+  };
+  for (const DashCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GCheetahPenOutline figures;
+    figures.MoveTo(0, 0);
+    figures.LineTo(1000, 0, 0, 0);
+    figures.MoveTo(0, 500);
+    figures.LineTo(1000, 500, 0, 500);
+    GCheetahPenOutline::Pen pen;
+    pen.width = 20;
+    pen.dashes = c.dashes;
+    pen.dashPhase = c.phase;
+    const std::vector<Outline> outlines = figures.Stroke(pen);
+    for (double y : {0.0, 500.0}) {
+      for (double x : c.on) EXPECT_NE(Winding(outlines, x, y), 0) << x << ", " << y;
+      for (double x : c.off) EXPECT_EQ(Winding(outlines, x, y), 0) << x << ", " << y;
+    }
   }
 }
 

@@ -749,6 +749,24 @@ polyline 600,600 1400,1000 700,1400 pen=100/2040C0 brush=none rop=B066/1 join=mi
 curve 2400,600 2400,1300 3400,1300 3400,600 pen=90/C08040 brush=none rop=A033/1 cap=round over
 )",
      {}},
+    // Dashed pens under codes that combine, along lines, the edges of a
+    // rectangle and an ellipse and a curve: PCL XL's interpreter stroked
+    // them in their own colour, as the pattern copy.
+    {"dashed_pens_under_combining_codes", R"(document 296=0
+page letter portrait
+polyline 600,600 1400,1000 700,1400 pen=60/2040C0 brush=none dash=200,100 rop=B066/1 cap=round over
+rect 2400 600 3600 1500 pen=50/C02020 brush=none dash=150,80,40,80@60 rop=A05A/1 over
+ellipse 600 2000 1800 2900 pen=40/208040 brush=none dash=120,120 rop=B0CC/1 over
+curve 2400,2000 2400,2700 3400,2700 3400,2000 pen=70/C08040 brush=none dash=250,100@30 rop=B033/1 cap=square over
+)",
+     {}},
+    // A wide pen without joins under a code that combines: each piece ends
+    // in its caps (square here), as the printers stroke it.
+    {"wide_pen_without_joins_under_a_combining_code", R"(document
+page letter landscape
+polygon 1247,2338 868,2207 567,2403 849,2586 1073,2637 pen=158/404040 brush=none cap=square join=none rop=B061/1
+)",
+     {}},
     // Two-colour images with a brush of a colour under transparent codes
     // that combine: PCL XL printed a black pixel in the brush over white
     // paper, its pattern transparency leaving the page bit by bit where
