@@ -1331,6 +1331,9 @@ const GNT40DevMode::RangedSetting GNT40DevMode::kRangedSettings[] = {
     {GFeatureIds::kStapling, 0, {0, 1, 2, 3, 4, 5, 7, 8, 9}},
     // A watermark on every page, the first page only, or none.
     {GFeatureIds::kWMFirstPageOnly, 0, {0, 1, 2}},
+    // The watermark the document's own settings choose: the one source the
+    // driver draws, and the one the Effects page shows.
+    {GFeatureIds::kWatermarkSource, 0, {0}},
     // One side, or two along the short or the long edge.
     {GFeatureIds::kDuplex, 0, {0, 1, 2}},
     // No booklet, or one bound at the left or the right.
@@ -1356,8 +1359,9 @@ bool GNT40DevMode::IsInRange(const RangedSetting& ranged, int32_t value) {
 // the driver's default, so that the sheets, DevQueryPrintEx and the job
 // read one value. Kept, each reader made its own of it: a scale of 0
 // printed every page as a point; a stapler choice of -1 stapled while the
-// Finishing page showed no stapling; a first-page choice of 32767 showed
-// the watermark and printed none.
+// Finishing page showed no stapling; a first-page choice of 32767, or a
+// watermark source other than the document's own, showed the watermark and
+// printed none.
 void GNT40DevMode::MendRangedSettings() {
   GAttributeComposite* settings = GetSettings();
   std::unique_ptr<GAttributeComposite> defaults;

@@ -379,9 +379,8 @@ const FixedRow kRows[] = {
     {"fit-printed-after-forms-are-assigned",
      "doc effects.print-document-on on ok; doc watermark.style #45670 ok; device forms.paper-4 #48715 ok", {}},
     // A watermark of another source in the driver's own settings: shown on
-    // the Effects page, not printed.
-    {"watermark-of-another-source", "doc watermark.angle on ok; private 381=3; print",
-     {"watermark-of-another-source-not-printed"}},
+    // the Effects page and printed, as the document's own.
+    {"watermark-of-another-source", "doc watermark.angle on ok; private 381=3; print", {}},
     // Collation ignored without the collation unit: the More dialog shows
     // it off.
     {"library-ignore-collation-without-collation-unit",

@@ -341,7 +341,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   unmarked.detail = "the Effects page's watermark is \"Draft\", and the job's first side draws none";
   EXPECT_EQ(explainedBy(unmarked), "") << "a watermark shown and not printed is a finding";
   unmarked.after.insert("private");
-  EXPECT_EQ(explainedBy(unmarked), "watermark-of-another-source-not-printed");
+  EXPECT_EQ(explainedBy(unmarked), "") << "so it is after the driver's own settings changed";
 }
 
 // ---- What a job carries, read from its bytes ----

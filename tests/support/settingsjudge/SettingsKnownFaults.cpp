@@ -34,9 +34,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
                 Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
        }},
-      // A watermark source other than the document's own (381 not 0) in the
-      // driver's own settings: the Effects page shows the watermark, the
-      // job draws none.
       // A paper named by a form name alone that DC_PAPERNAMES does not
       // offer, in a DEVMODE of the older size: DevQueryPrintEx lets it print.
       {"form-name-alone-not-refused", "a form not offered, named alone, is let through by DevQueryPrintEx",
@@ -52,11 +49,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          if (Ends(f.subject, " staple")) return Has(f.detail, "stapling is off, the job asks to staple");
          return Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
                 Has(f.detail, "OUTBIN=OPTIONALOUTBIN");
-       }},
-      {"watermark-of-another-source-not-printed", "a watermark of another source is shown but not printed",
-       [](const SettingsFinding& f) {
-         return f.kind == "job" && Ends(f.subject, " watermark") && f.after.count("private") != 0 &&
-                Has(f.detail, "and the job's first side draws none");
        }},
   };
 }
