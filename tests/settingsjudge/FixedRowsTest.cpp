@@ -366,11 +366,11 @@ const FixedRow kRows[] = {
     {"library-proof-and-hold-without-disk", "library printing/JobRetentionModeChoice=ProofNHold", {}},
     {"library-quick-copy-without-disk",
      "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy", {}},
-    // The compact codec and a watermark of the library: the printer's
-    // DEVMODE after the set-up does not convert to itself.
-    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},
-    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None",
-     {"library-watermark-compact-not-fixed"}},
+    // The compact codec and a watermark of the library, which leaves its
+    // look in the job's watermark selection: the printer's DEVMODE after
+    // the set-up converts to itself.
+    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {}},
+    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None", {}},
     // A DEVMODE of the 0x0300 layout names no form: its form name alone
     // chooses nothing.
     {"form-name-of-an-earlier-layout", "app formname=A4 form=alone version=0x00000300", {}},

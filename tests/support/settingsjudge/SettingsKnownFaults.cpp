@@ -26,14 +26,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
                                     Ends(f.subject, " paper") || Ends(f.subject, " paper size")) &&
                 Has(f.detail, "(the settings hold booklet ");
        }},
-      // The compact codec, and a watermark (any, "None" too) the library
-      // chose at the set-up: the printer's stored DEVMODE is no fixed
-      // point, its settings come back shorter from both exports.
-      {"library-watermark-compact-not-fixed", "the printer's DEVMODE after a library watermark does not convert to itself",
-       [](const SettingsFinding& f) {
-         return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
-                Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
-       }},
       // A paper named by a form name alone that DC_PAPERNAMES does not
       // offer, in a DEVMODE of the older size: DevQueryPrintEx lets it print.
       {"form-name-alone-not-refused", "a form not offered, named alone, is let through by DevQueryPrintEx",
