@@ -186,9 +186,11 @@ struct GNT40DevMode::FieldPass {
   // Fields to settings and checks: the record read and its dmFields.
   const uint8_t* in = nullptr;
   uint32_t fields = 0;
-  // Checks: whether the record has the collation and form-name fields, the
-  // rejected bits, whether every field is checked, and the verdict so far.
+  // Checks: whether the record has the collation field, whether it names a
+  // form, the rejected bits, whether every field is checked, and the
+  // verdict so far.
   bool hasFormFields = false;
+  bool namesForm = false;
   uint32_t* bad = nullptr;
   bool checkAll = false;
   bool valid = true;
@@ -845,7 +847,7 @@ struct GNT40DevMode::FieldRows {
   // ---- Form name: checked only; the paper size carries the paper ----
   // A form name that names no form ends the check whatever else is asked.
   static bool FormNameCheck(FieldPass& p) {
-    if (!p.hasFormFields || (p.fields & DM_FORMNAME) == 0) return false;
+    if (!p.namesForm) return false;
     int16_t index = 0;
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
@@ -958,6 +960,7 @@ int GNT40DevMode::Validate(void* /*reserved*/, const DEVMODEW* in, int checkAll,
   pass.in = image.data();
   pass.fields = PA::GetFields(pass.in);
   pass.hasFormFields = size >= PA::kPublicSize && IsCurrentVersion(version);
+  pass.namesForm = NamesForm(reinterpret_cast<const DEVMODEW*>(image.data()));
   pass.bad = bad;
   pass.checkAll = checkAll != 0;
   for (const FieldRow& row : FieldRows::kRows)
@@ -1568,6 +1571,12 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
     if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
   }
   return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+bool GNT40DevMode::NamesForm(const DEVMODEW* dm) {
+  constexpr size_t kFormNameEnd = DM_OFFSET(dmFormName) + 2 * CCHFORMNAME;
+  return dm != nullptr && IsCurrentVersion(PA::GetWord(dm, DM_OFFSET(dmSpecVersion))) &&
+         PA::GetWord(dm, DM_OFFSET(dmSize)) >= kFormNameEnd && (PA::GetFields(dm) & DM_FORMNAME) != 0;
 }
 
 bool GNT40DevMode::NamesCustomSize(const RWWString& formName) {

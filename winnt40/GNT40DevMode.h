@@ -98,6 +98,11 @@ class GNT40DevMode : public GDevMode {
   static RWWString CustomSizeName(GDriverInstance* instance);
   // Whether the form name is that of the custom size.
   bool NamesCustomSize(const RWWString& formName);
+  // Whether a DEVMODE names a form: DM_FORMNAME set in a record of the
+  // layout that has the field (0x0400 on) whose dmSize reaches past it. A
+  // shorter record of that layout (an application built for an earlier
+  // size) has it as much as a full one.
+  static bool NamesForm(const DEVMODEW* dm);
   virtual int ReservedQuery(int a, int b);
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);

@@ -346,6 +346,36 @@ TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
   EXPECT_EQ(takenCustom, Convert(custom));
 }
 
+// An application built for an earlier size of the same layout hands a
+// shorter public part that still holds dmFormName (and no private area):
+// its form name alone chooses the paper as a full record's does, and a
+// form not offered is refused as its number is.
+TEST_F(InstalledOptionsTest, AFormNamedAloneInAShorterDevModeOfTheLayout) {
+  const Bytes own = Properties(DocumentSheet(kFinishing, {}));
+  auto shorter = [&](const std::u16string& name, size_t size) {
+    Bytes dm(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(size));
+    PutWord(dm, 68, static_cast<uint16_t>(size));  // dmSize
+    PutWord(dm, 70, 0);                              // dmDriverExtra
+    PutDword(dm, kFieldsOffset, (Dword(dm, kFieldsOffset) | DM_FORMNAME) & ~static_cast<uint32_t>(DM_PAPERSIZE));
+    PutWord(dm, kPaperSizeField, 0);
+    for (size_t c = 0; c < 32; ++c) PutWord(dm, kFormNameOffset + 2 * c, c < name.size() ? name[c] : 0);
+    return dm;
+  };
+  // 166 ends right behind dmFormName.
+  for (const size_t size : {size_t{166}, size_t{188}}) {
+    SCOPED_TRACE(size);
+    std::u16string reason;
+    EXPECT_FALSE(Query(shorter(u"Ledger", size), &reason)) << "a form not offered prints";
+    EXPECT_EQ(qvtest::Narrow(reason), "Paper size not supported on the device");
+
+    const Bytes a4 = shorter(u"A4", size);
+    EXPECT_TRUE(Query(a4, &reason)) << qvtest::Narrow(reason);
+    const Bytes taken = Properties(a4);
+    EXPECT_EQ(Short(taken, kPaperSizeField), DMPAPER_A4);
+    EXPECT_NE(Job(a4).find("\x1b&l26A"), std::string::npos) << "the job is not on A4";
+  }
+}
+
 // ---- A paper type the forms take away ----
 
 // The Paper page's Transparency, then forms assigned to the trays on the

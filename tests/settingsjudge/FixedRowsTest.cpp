@@ -263,8 +263,10 @@ const FixedRow kRows[] = {
     {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
     {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
      {"booklet-without-duplex-printed-not-shown"}},
-    {"form-not-offered-named-alone-in-an-older-devmode", "app formname=Ledger form=alone size=188",
-     {"form-name-alone-not-refused"}},
+    // A form not offered, named alone in a shorter DEVMODE of the layout
+    // that has the form name: refused as in a full one.
+    {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
+    {"form-offered-named-alone-in-a-shorter-devmode", "app formname=A4 form=alone size=188; print", {}},
     {"stapling-printed-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok",
      {"stapling-kept-after-forms"}},
     {"library-booklet-printed-on-its-own-paper",

@@ -54,15 +54,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
                 Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
        }},
-      // A watermark source other than the document's own (381 not 0) in the
-      // driver's own settings: the Effects page shows the watermark, the
-      // job draws none.
-      // A paper named by a form name alone that DC_PAPERNAMES does not
-      // offer, in a DEVMODE of the older size: DevQueryPrintEx lets it print.
-      {"form-name-alone-not-refused", "a form not offered, named alone, is let through by DevQueryPrintEx",
-       [](const SettingsFinding& f) {
-         return f.kind == "form-name" && Has(f.detail, "by name alone, and DevQueryPrintEx lets it print");
-       }},
       // Stapling chosen, then the forms assigned to trays change the paper:
       // the Finishing page shows stapling off and the top bin, the job
       // still staples into the stapler's bin.
@@ -73,6 +64,9 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
                 Has(f.detail, "OUTBIN=OPTIONALOUTBIN");
        }},
+      // A watermark source other than the document's own (381 not 0) in the
+      // driver's own settings: the Effects page shows the watermark, the
+      // job draws none.
       {"watermark-of-another-source-not-printed", "a watermark of another source is shown but not printed",
        [](const SettingsFinding& f) {
          return f.kind == "job" && Ends(f.subject, " watermark") && f.after.count("private") != 0 &&
