@@ -10,11 +10,14 @@
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
+#include "model/GAccessoryStapling.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"
 #include "model/GConfiguration.h"
+#include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
+#include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
@@ -1295,6 +1298,7 @@ void GNT40DevMode::MendRefusedFields() {
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
+  MendFinishingChoices();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1456,6 +1460,63 @@ bool GNT40DevMode::MendUnderForms() {
   keepAssigned(GFeatureIds::kMediaType);
   if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
   return paperChanged;
+}
+
+// The stapling rule of the Finishing page turns stapling off on a paper
+// the output accessory does not staple, the stapling bin giving way to the
+// top bin. The driver's own settings reach the job without a sheet: the
+// forms assigned to trays changed a stapled paper, and the job stapled into
+// the stapler's bin while the Finishing page showed stapling off.
+// Validation takes it back the same way.
+void GNT40DevMode::MendFinishingChoices() {
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
+  RWCString accessory;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(
+      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
+    return MeasurePaper(paperId, shortSide, longSide);
+  };
+  if (!GAccessoryStapling::Staples(accessory) || GAccessoryStapling::StaplesPaper(accessory, paper, measure)) return;
+  SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+  if (SV::GetOr(settings, GFeatureIds::kOutputBin, 0) == kStaplingOutputBin)
+    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  // The booklet maker is told in the job's header whether it staples.
+  if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
+    SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+}
+
+bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {
+  GAttributeComposite* settings = GetSettings();
+  MPersistentObject* scope = ResolutionScope(settings);
+  const int32_t x = SV::GetOr(scope, GFeatureIds::kXResolution, 0);
+  const int32_t y = SV::GetOr(scope, GFeatureIds::kYResolution, 0);
+  if (x <= 0 || y <= 0) return false;
+  const auto r = static_cast<uint16_t>(std::min(x, y));
+  std::unique_ptr<GMedia> custom;
+  const GMedia* medium = nullptr;
+  if (paperId >= GPaperIds::kFirstCustomPaper && paperId <= GPaperIds::kLastCustomPaper) {
+    // A custom paper of the settings' list, as the sheets make its medium.
+    for (MPersistentObject* child : Children(SV::Find(settings, GFeatureIds::kCustomPaperList))) {
+      auto* size = dynamic_cast<GCustomMediaSize*>(child);
+      if (size == nullptr || size->GetPaperId() != paperId) continue;
+      custom.reset(CreateMediaForCustomSize(*size, Configuration(), r, r, 0));
+      break;
+    }
+    medium = custom.get();
+  } else if (auto* pool = dynamic_cast<GMediaPool*>(SV::Find(Configuration(), GFeatureIds::kPrinterMediaPool))) {
+    medium = pool->FindMedia(paperId, 0, r, r);
+  }
+  if (medium == nullptr || medium->GetSize() == nullptr) return false;
+  const double width = static_cast<double>(medium->GetSize()->x) / x;
+  const double height = static_cast<double>(medium->GetSize()->y) / y;
+  *shortSide = std::min(width, height);
+  *longSide = std::max(width, height);
+  return true;
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {

@@ -63,12 +63,19 @@ class GNT40DevMode : public GDevMode {
   // paper assigned, automatic selection of the type); called by
   // MendRefusedFields. True when the paper changed.
   bool MendUnderForms();
+  // The Finishing page's choices that the paper rules out, taken back as
+  // the sheets' rules take them: stapling on a paper the output accessory
+  // does not staple (its bin then gives way to the top bin). Called by
+  // MendRefusedFields, after the forms had their say on the paper.
+  void MendFinishingChoices();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them. True for a printer that lists no devices.
   static bool OffersOutputBin(MPersistentObject* configuration, int32_t code);
   // The bin that stands for one the printer does not offer.
   static constexpr int16_t kTopOutputBin = 1;
+  // The bin stapled jobs go to.
+  static constexpr int16_t kStaplingOutputBin = 3;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
@@ -148,6 +155,9 @@ class GNT40DevMode : public GDevMode {
   struct RangedSetting;
   static const RangedSetting kRangedSettings[];
   bool IsInRange(const RangedSetting& ranged, int32_t value);
+  // The paper's short and long side in inches at the settings' resolution,
+  // as the sheets' rules measure it; false without a medium.
+  bool MeasurePaper(int16_t paperId, double* shortSide, double* longSide);
 
   // The table of public fields that the two mappings and Validate walk: one
   // row per field with its mapping each way and its check (see the .cpp).

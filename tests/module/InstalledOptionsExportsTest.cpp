@@ -423,6 +423,50 @@ TEST_F(InstalledOptionsTest, APrintedPaperTheFormsLeaveNoTrayForGivesWayInTheJob
   }
 }
 
+// ---- Finishing the paper rules out ----
+
+// Stapling on the Finishing page, then the forms assigned to the trays on
+// the device sheet leave a paper alone: one the stapler (the 20-sheet one,
+// Letter and A4) does not staple turns stapling off and the stapler's bin
+// back to the top bin, on the pages and in the job of the application's
+// own DEVMODE; one it staples keeps both.
+struct FormsUnderStapling {
+  const char16_t* paper;
+  bool staples;
+};
+
+void PrintTo(const FormsUnderStapling& c, std::ostream* os) { *os << qvtest::Narrow(c.paper); }
+
+class FormsUnderStaplingTest : public InstalledOptionsTest, public ::testing::WithParamInterface<FormsUnderStapling> {};
+
+TEST_P(FormsUnderStaplingTest, StaplingGoesWhereTheStaplerCannotStapleThePaper) {
+  const Bytes stapled = DocumentSheet(kFinishing, {Action::SetCheck(kStapleCheck, true)});
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kStaplerChoice), 1);
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kOutputBin), 3) << "stapled jobs go to the stapler's bin";
+  Configure({ChooseItem(kFormsTrayList, u"Tray 2"), ChooseItem(kFormsPaperSizeList, GetParam().paper)}, kForms);
+
+  const bool staples = GetParam().staples;
+  const Bytes taken = Properties(stapled);
+  EXPECT_EQ(taken, Convert(stapled));
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kStaplerChoice), staples ? 1 : 0);
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), staples ? 3 : 1);
+  EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kStapleCheck)).substr(0, 1), staples ? "1" : "0");
+  if (!staples) EXPECT_EQ(qvtest::Narrow(Shows(taken, kDestination, kOutputBinList)), "Top Bin (Face-Down)");
+  std::u16string reason;
+  EXPECT_TRUE(Query(taken, &reason)) << qvtest::Narrow(reason);
+  for (const Bytes* dm : {&stapled, &taken}) {
+    const std::string job = Job(*dm);
+    EXPECT_EQ(job.find("FINISH=STAPLE") != std::string::npos, staples);
+    EXPECT_EQ(job.find("OPTIONALOUTBIN") != std::string::npos, staples) << "the stapler's bin";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, FormsUnderStaplingTest,
+                         ::testing::Values(FormsUnderStapling{u"Legal", false}, FormsUnderStapling{u"A4", true}),
+                         [](const ::testing::TestParamInfo<FormsUnderStapling>& info) {
+                           return qvtest::Narrow(info.param.paper);
+                         });
+
 // ---- The configuration library's output accessory ----
 
 // An administrator's configuration library names the output accessory at

@@ -267,8 +267,10 @@ const FixedRow kRows[] = {
     // that has the form name: refused as in a full one.
     {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
     {"form-offered-named-alone-in-a-shorter-devmode", "app formname=A4 form=alone size=188; print", {}},
-    {"stapling-printed-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok",
-     {"stapling-kept-after-forms"}},
+    // Stapling, then the forms assigned to trays leave only a paper the
+    // stapler does not staple: stapling goes and the top bin takes the
+    // stapler's, on the Finishing and Destination pages and in the job.
+    {"stapling-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok; print", {}},
     {"library-booklet-printed-on-its-own-paper",
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",

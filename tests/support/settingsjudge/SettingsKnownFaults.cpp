@@ -54,16 +54,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
                 Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
        }},
-      // Stapling chosen, then the forms assigned to trays change the paper:
-      // the Finishing page shows stapling off and the top bin, the job
-      // still staples into the stapler's bin.
-      {"stapling-kept-after-forms", "stapling the sheets turn off after the forms change the paper is printed",
-       [](const SettingsFinding& f) {
-         if (f.kind != "job" || f.after.count("forms") == 0) return false;
-         if (Ends(f.subject, " staple")) return Has(f.detail, "stapling is off, the job asks to staple");
-         return Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
-                Has(f.detail, "OUTBIN=OPTIONALOUTBIN");
-       }},
       // A watermark source other than the document's own (381 not 0) in the
       // driver's own settings: the Effects page shows the watermark, the
       // job draws none.
