@@ -1462,15 +1462,22 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-// The stapling rule of the Finishing page turns stapling off on a paper
-// the output accessory does not staple, the stapling bin giving way to the
-// top bin. The driver's own settings reach the job without a sheet: the
-// forms assigned to trays changed a stapled paper, and the job stapled into
-// the stapler's bin while the Finishing page showed stapling off.
-// Validation takes it back the same way.
+// The booklet rule of the Finishing page turns a booklet off while
+// two-sided printing is off, and the stapling rule turns stapling off on a
+// paper the output accessory does not staple, the stapling bin giving way
+// to the top bin. The driver's own settings reach the job without a sheet:
+// an application's private area or the configuration library (which sets
+// no two-sided printing with its booklet) held a booklet, or the forms
+// assigned to trays changed a stapled paper, and the job printed the
+// booklet, or stapled into the stapler's bin, while the Finishing page
+// showed it off. Validation takes them back the same way.
 void GNT40DevMode::MendFinishingChoices() {
   GAttributeComposite* settings = GetSettings();
   if (settings == nullptr) return;
+  if (SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0 &&
+      SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0)
+    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+
   if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
   RWCString accessory;
   SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);

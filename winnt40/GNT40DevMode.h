@@ -63,9 +63,10 @@ class GNT40DevMode : public GDevMode {
   // paper assigned, automatic selection of the type); called by
   // MendRefusedFields. True when the paper changed.
   bool MendUnderForms();
-  // The Finishing page's choices that the paper rules out, taken back as
-  // the sheets' rules take them: stapling on a paper the output accessory
-  // does not staple (its bin then gives way to the top bin). Called by
+  // The Finishing page's choices that the paper and the other choices rule
+  // out, taken back as the sheets' rules take them: a booklet without
+  // two-sided printing, stapling on a paper the output accessory does not
+  // staple (its bin then gives way to the top bin). Called by
   // MendRefusedFields, after the forms had their say on the paper.
   void MendFinishingChoices();
   // Whether the printer offers the output bin (an OutputBin code): a bin of

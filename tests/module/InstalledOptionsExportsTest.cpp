@@ -423,7 +423,7 @@ TEST_F(InstalledOptionsTest, APrintedPaperTheFormsLeaveNoTrayForGivesWayInTheJob
   }
 }
 
-// ---- Finishing the paper rules out ----
+// ---- Finishing the paper or the other choices rule out ----
 
 // Stapling on the Finishing page, then the forms assigned to the trays on
 // the device sheet leave a paper alone: one the stapler (the 20-sheet one,
@@ -466,6 +466,43 @@ INSTANTIATE_TEST_SUITE_P(Papers, FormsUnderStaplingTest,
                          [](const ::testing::TestParamInfo<FormsUnderStapling>& info) {
                            return qvtest::Narrow(info.param.paper);
                          });
+
+// A booklet needs two-sided printing: the Finishing page turns it off while
+// two-sided printing is off. The application's print dialog sets one side
+// over the sheet's booklet, and a configuration library names a booklet
+// with no two-sided printing: the DEVMODE, the page and the job all print
+// one page a side, one-sided and upright.
+TEST_F(InstalledOptionsTest, ABookletWithoutTwoSidedPrintingIsNotPrinted) {
+  Bytes oneSided = DocumentSheet(
+      kFinishing, {Action::SetCheck(kDuplexCheck, true), ChooseItem(kBookletChoiceList, u"Letter (Left Binding)")});
+  ASSERT_EQ(PrivateValue(oneSided, GFeatureIds::kBookletPrintingChoice), 1);
+  PutWord(oneSided, kDuplexOffset, DMDUP_SIMPLEX);
+
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  // A library lists features in both contexts: the job defaults are read
+  // after the installed options.
+  qvtest::SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+  qvtest::SetDMCFeature(u"printing/BookletPrintingChoice", u"RightEdge");
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+  // The printer's DEVMODE the spooler keeps, which applications start from.
+  const std::vector<BYTE> stored = w32test::PrinterDevMode(kPrinter);
+  Bytes library(stored.begin(), stored.end());
+
+  for (const Bytes* dm : {&oneSided, &library}) {
+    SCOPED_TRACE(dm == &library ? "the library's" : "the application's");
+    const Bytes taken = Properties(*dm);
+    EXPECT_EQ(Short(taken, kDuplexOffset), DMDUP_SIMPLEX);
+    EXPECT_EQ(PrivateValue(taken, GFeatureIds::kBookletPrintingChoice), 0);
+    EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kBookletChoiceList)), "Off (greyed)");
+    for (const Bytes* printed : {dm, &taken}) {
+      const std::string job = Job(*printed);
+      EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos) << "the job is two-sided";
+      EXPECT_EQ(job.find("\x1b&l1O"), std::string::npos) << "the job's page is turned";
+      EXPECT_NE(job.find("\x1b&l2A"), std::string::npos) << "the job is not on Letter";
+    }
+  }
+}
 
 // ---- The configuration library's output accessory ----
 

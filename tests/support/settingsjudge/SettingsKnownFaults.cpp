@@ -13,19 +13,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
   // A fault the judge finds is marked here, with its cause as far as it is
   // known, until its mend is in.
   return {
-      // A booklet in the settings while two-sided printing is off (chosen
-      // in the driver's own settings of an application's DEVMODE, or by the
-      // configuration library, which sets no duplex with it): the Finishing
-      // page shows the booklet "Off" and the DEVMODE one-sided, and the job
-      // prints the booklet, turned and two-sided, on the booklet's own paper.
-      {"booklet-without-duplex-printed-not-shown", "a booklet of the settings without duplex is printed but not shown",
-       [](const SettingsFinding& f) {
-         if (f.kind == "config-unseen")
-           return f.subject == "printing/BookletPrintingChoice" && Has(f.detail, "the sheet shows \"Off\"");
-         return f.kind == "job" && (Ends(f.subject, " duplex") || Ends(f.subject, " orientation") ||
-                                    Ends(f.subject, " paper") || Ends(f.subject, " paper size")) &&
-                Has(f.detail, "(the settings hold booklet ");
-       }},
       // The library's quick copy or stored job on a printer without a hard
       // disk (the sheets' rule takes either back to no retention): the job
       // asks the printer to hold it all the same.
