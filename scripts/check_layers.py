@@ -250,8 +250,6 @@ OPEN_CIRCLES = [
     ('model/GAttribute.h', 'model/GCountedPtr.h', 'model/GCountedPtrVector.h', 'model/GStoredChildren.h',
      'model/MChildSearch.h', 'model/MPersistentComposite.h', 'model/MPersistentIterator.h',
      'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
-    ('model/GRecord.h', 'model/GRecordComposite.h', 'model/GRecordProxy.h', 'model/MPersistentCompositeOnDisk.h',
-     'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
 ]
 
 
