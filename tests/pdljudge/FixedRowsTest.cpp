@@ -770,13 +770,14 @@ image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=
 )",
      {{"pcl5e-white-stencil-in-colour", {kPcl5e}}}},
     // A wide dashed tile pen along a curve that turns back tighter than
-    // half the pen (a cusp): PCL 5e leaves part of the stroke bare round
-    // the turn, which PCL XL and PostScript sweep round.
+    // half the pen (a cusp), its dash ending just past the turn: the pen
+    // sweeps round the turn in every language (PCL 5e left the inside of
+    // the turn bare, joining its chords with the pen's mitre).
     {"wide_dashed_tile_pen_round_a_cusp", R"(document
 page letter portrait
 curve 945,729 1013,699 1014,710 681,754 pen=146/tile:8x8:F3BC6DEABF47A1D5:000000:2040C0:0:1 brush=none dash=76,260
 )",
-     {{"pcl5e-wide-pen-cusp", {kPcl5e}}}},
+     {}},
     // A thin black dashed curve with a segment that turns back: PCL 5e's
     // dashes lie partly where PCL XL's and PostScript's gaps are.
     {"thin_dashed_curve_round_a_cusp", R"(document
