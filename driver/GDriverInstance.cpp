@@ -350,6 +350,7 @@ int GDriverInstance::ApplyDocumentSettings(GAttributeComposite* settings) {
   GStringAttribute* outputModel = FindInstanceString(options, kAccessoryOutputBins);
   GStringAttribute* inputModel = FindInstanceString(options, kOptionalPaperSources);
   appliedInputAccessory_ = inputModel != nullptr ? inputModel->GetString() : RWCString();
+  appliedOutputAccessory_ = outputModel != nullptr ? outputModel->GetString() : RWCString();
   bool inputChoiceUsable = true;
   bool envelopeFeederUsable = true;
   ForEachChild(GSettingQuery::Find(autoConfiguration, kPaperHandlingDevices), [&](MPersistentObject* child) {

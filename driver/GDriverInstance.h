@@ -132,6 +132,10 @@ class GDriverInstance {
   // That database (the instance keeps it), or null when the options applied
   // had none.
   GFormToTrayDatabase* GetFormAssignments() const { return appliedForms_; }
+  // The output accessory's text of the installable options last applied
+  // ("" when none is named). The printer's own second bin is offered only
+  // while it is empty, whether or not a device of the model has that name.
+  const RWCString& GetAppliedOutputAccessory() const { return appliedOutputAccessory_; }
   // Whether a job may ask for the paper: while papers are assigned to
   // trays, only a paper assigned to one (the printer takes it from that
   // tray); any paper when no tray has one.
@@ -306,6 +310,7 @@ class GDriverInstance {
   // The optional paper source the applied settings install, which decides
   // the papers its trays take.
   RWCString appliedInputAccessory_;
+  RWCString appliedOutputAccessory_;
   int16_t defaultPaper_ = 0;
   GDriverExtension* driverExtension_ = nullptr;
   int eventValue_ = 0;

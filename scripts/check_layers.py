@@ -252,10 +252,6 @@ OPEN_CIRCLES = [
      'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
     ('model/GRecord.h', 'model/GRecordComposite.h', 'model/GRecordProxy.h', 'model/MPersistentCompositeOnDisk.h',
      'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
-    ('ui/framework/GSettingsView.h', 'ui/framework/GUIRule.h', 'ui/framework/GUISession.h',
-     'ui/framework/UIResources.h'),
-    ('winnt40/GNT40DocumentEventHost.h', 'winnt40/nt40qddi.h'),
-    ('winnt40/GNT40DriverSettings.h', 'winnt40/GNT40PrinterDevMode.h'),
 ]
 
 

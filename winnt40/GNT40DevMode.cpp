@@ -1386,11 +1386,13 @@ void GNT40DevMode::MendRangedSettings() {
 // that is installed); the driver's own choices that no public field names
 // are held to the units as the capabilities and the sheets report them:
 // stapling to the stapler (DC_STAPLE), booklet printing to the duplex unit
-// (the Finishing page turns it off without one) and the output bin to the
-// output devices present (the Destination page lists no other). A DEVMODE
-// handed out before a unit was taken away on the device sheet, or handed
-// over from a printer of the driver that has the unit, kept the choice,
-// and its job asked the printer for a unit it does not have.
+// (the Finishing page turns it off without one), the output bin to the
+// output devices present (the Destination page lists no other) and job
+// retention to the hard disk. A DEVMODE handed out before a unit was taken
+// away on the device sheet, or handed over from a printer of the driver
+// that has the unit, or the printer's own after the configuration library
+// set it up, kept the choice, and its job asked the printer for a unit it
+// does not have.
 void GNT40DevMode::MendUninstalledChoices() {
   MPersistentObject* configuration = Configuration();
   GAttributeComposite* settings = GetSettings();
@@ -1409,8 +1411,18 @@ void GNT40DevMode::MendUninstalledChoices() {
   }
 
   int32_t bin = 0;
-  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
+  const bool accessoryNamed = GetInstance() != nullptr && !GetInstance()->GetAppliedOutputAccessory().IsEmpty();
+  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin, accessoryNamed))
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+
+  // Job retention is held to the hard disk as the sheets' rules hold it:
+  // without a disk, quick copies and stored jobs go, and on a printer that
+  // keeps held jobs on its disk only, every retention mode goes.
+  int32_t disk = 0;
+  const int32_t mode = SV::GetOr(settings, GFeatureIds::kJobRetentionModeChoice, 0);
+  if (mode != 0 && SV::Get(configuration, GFeatureIds::kDiscoveredHardDisk, &disk) && disk == 0 &&
+      (mode == 1 || mode == 3 || SV::GetOr(configuration, GFeatureIds::kJobRetentionNeedsDisk, 0) != 0))
+    SV::Set(settings, GFeatureIds::kJobRetentionModeChoice, 0);
 }
 
 // While forms are assigned to trays the printer picks the tray by the paper
@@ -1455,7 +1467,7 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
+bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed) {
   MPersistentObject* pool = SV::Find(configuration, GFeatureIds::kPaperHandlingDevices);
   // A printer without a device list gives nothing to judge the bin by.
   if (pool == nullptr) return true;
@@ -1478,8 +1490,9 @@ bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t cod
       auto* bin = dynamic_cast<GBin*>(item);
       if (bin == nullptr) continue;
       const int16_t type = bin->GetBinType();
-      // The built-in second bin gives way to an installed accessory's.
-      if (device->IsInstallable() == 0 && type == 2 && accessory) continue;
+      // The built-in second bin gives way to an installed accessory's, and
+      // is not listed beside an accessory text no device has either.
+      if (device->IsInstallable() == 0 && type == 2 && (accessory || accessoryNamed)) continue;
       if (GBin::OutputBinCode(type, bookletMaker) == code) return true;
     }
   }

@@ -56,7 +56,8 @@ class GNT40DevMode : public GDevMode {
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
   // without the duplex unit, an output bin of an output device that is not
-  // there); called by MendRefusedFields.
+  // there, job retention without the hard disk); called by
+  // MendRefusedFields.
   void MendUninstalledChoices();
   // While forms are assigned to trays, the papers and paper types no tray
   // holds give way as the sheets' form-to-tray rule has them (the first
@@ -65,8 +66,11 @@ class GNT40DevMode : public GDevMode {
   bool MendUnderForms();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
-  // Destination page lists them. True for a printer that lists no devices.
-  static bool OffersOutputBin(MPersistentObject* configuration, int32_t code);
+  // Destination page lists them; the printer's own second bin only while
+  // no output accessory is installed or named (accessoryNamed: the
+  // installed options name one, a text no device has too). True for a
+  // printer that lists no devices.
+  static bool OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed);
   // The bin that stands for one the printer does not offer.
   static constexpr int16_t kTopOutputBin = 1;
 

@@ -13,7 +13,6 @@
 #include "model/GFeatureIds.h"
 #include "win32/Kernel.h"
 #include "win32/Spooler.h"
-#include "winnt40/GNT40DriverSettings.h"
 
 namespace {
 
@@ -125,8 +124,8 @@ int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
 }
 
 GNT40TakenDevMode* GNT40PrinterDevMode::KeptTakes() {
-  auto* driver = dynamic_cast<GNT40DriverSettings*>(owner_);
-  return driver != nullptr ? &driver->TakenDevMode() : nullptr;
+  auto* keeper = dynamic_cast<MNT40TakeKeeper*>(owner_);
+  return keeper != nullptr ? &keeper->TakenDevMode() : nullptr;
 }
 
 GNT40TakenDevMode::Source GNT40PrinterDevMode::DescribeTake() {
@@ -140,8 +139,8 @@ GNT40TakenDevMode::Source GNT40PrinterDevMode::DescribeTake() {
     source.appFlags = instance->GetAppFlags();
     source.colorCapability = instance->GetColorCapability();
   }
-  auto* driver = dynamic_cast<GNT40DriverSettings*>(owner_);
-  if (driver != nullptr) source.forms = driver->FormsForTake();
+  auto* keeper = dynamic_cast<MNT40TakeKeeper*>(owner_);
+  if (keeper != nullptr) source.forms = keeper->FormsForTake();
   return source;
 }
 

@@ -431,6 +431,114 @@ INSTANTIATE_TEST_SUITE_P(Accessories, LibraryAccessoryTest,
                            return qvtest::Narrow(info.param.option);
                          });
 
+// ---- The configuration library's left bin ----
+
+// The library chooses the printer's own second bin ("Left") beside an
+// output accessory text. The Destination page lists that bin only while
+// the installed options name no output accessory: beside the sample's
+// mailbox, beside a text no accessory of the model has (the Configure page
+// then chooses none) and beside a model name in other letter case, the top
+// bin takes its place there, in the printer's DEVMODE and in the job.
+struct LibraryLeftBin {
+  const char* name;
+  const char16_t* accessory;
+  int bin;              // the printer's DEVMODE's output bin
+  const char* shown;    // the Destination page's bin
+  const char* outbin;   // the job's OUTBIN line
+};
+
+void PrintTo(const LibraryLeftBin& c, std::ostream* os) { *os << c.name; }
+
+class LibraryLeftBinTest : public InstalledOptionsTest, public ::testing::WithParamInterface<LibraryLeftBin> {};
+
+TEST_P(LibraryLeftBinTest, TheSheetAndTheJobGiveOneBin) {
+  const LibraryLeftBin& c = GetParam();
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  qvtest::SetDMCFeature(u"physical/AccessoryOutputBins", c.accessory);
+  qvtest::SetDMCFeature(u"printing/OutputBin", u"Left");
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+
+  const Bytes printer = w32test::PrinterDevMode(kPrinter);
+  const Bytes taken = Properties(printer);
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), c.bin);
+  EXPECT_EQ(taken, Convert(printer));
+  EXPECT_EQ(qvtest::Narrow(Shows(printer, kDestination, kOutputBinList)), c.shown);
+  const std::string job = Job(printer);
+  EXPECT_NE(job.find(std::string("@PJL SET ") + c.outbin + "\r\n"), std::string::npos) << job.substr(0, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accessories, LibraryLeftBinTest,
+    ::testing::Values(LibraryLeftBin{"WithoutAccessory", u"NotInstalled", 2, "Left Bin (Face-Up)", "OUTBIN=LOWER"},
+                      LibraryLeftBin{"BesideTheMailbox", u"K5203", 1, "Top Bin (Face-Down)", "OUTBIN=UPPER"},
+                      LibraryLeftBin{"BesideAnUnknownAccessory", u"Unlisted", 1, "Top Bin (Face-Down)", "OUTBIN=UPPER"},
+                      LibraryLeftBin{"BesideAModelNameInOtherLetters", u"k5203", 1, "Top Bin (Face-Down)",
+                                     "OUTBIN=UPPER"}),
+    [](const ::testing::TestParamInfo<LibraryLeftBin>& info) { return std::string(info.param.name); });
+
+// ---- The configuration library's job retention ----
+
+// The library sets the printer up with a hard disk or without and a job
+// retention mode. Held jobs need the disk: without it the sheets take
+// quick copies and stored jobs back, and on the sample printer, which
+// keeps held jobs on its disk alone, every mode. The printer's DEVMODE
+// holds, and its job asks for, the retention the sheets keep.
+struct LibraryRetention {
+  const char* name;
+  const char16_t* disk;
+  const char16_t* mode;
+  int kept;          // the retention mode the printer's DEVMODE holds
+  const char* hold;  // the job's HOLD line
+};
+
+void PrintTo(const LibraryRetention& c, std::ostream* os) { *os << c.name; }
+
+class LibraryRetentionTest : public InstalledOptionsTest, public ::testing::WithParamInterface<LibraryRetention> {
+ protected:
+  void SetUpByLibrary(const char16_t* disk, const char16_t* mode) {
+    qvtest::InstallFakeConfigLibrary(kDirectory);
+    qvtest::SetDMCFeature(u"physical/PrinterHardDisk", disk);
+    qvtest::SetDMCFeature(u"printing/JobRetentionModeChoice", mode);
+    std::u16string name(kPrinter);
+    ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+  }
+};
+
+TEST_P(LibraryRetentionTest, TheJobHoldsWhatTheDiskAllows) {
+  const LibraryRetention& c = GetParam();
+  SetUpByLibrary(c.disk, c.mode);
+  const Bytes printer = w32test::PrinterDevMode(kPrinter);
+  EXPECT_EQ(PrivateValue(printer, GFeatureIds::kJobRetentionModeChoice), c.kept);
+  EXPECT_EQ(PrivateValue(Properties(printer), GFeatureIds::kJobRetentionModeChoice), c.kept);
+  const std::string job = Job(printer);
+  EXPECT_NE(job.find(std::string("@PJL SET ") + c.hold + "\r\n"), std::string::npos) << job.substr(0, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LibraryRetentionTest,
+    ::testing::Values(LibraryRetention{"QuickCopyWithoutDisk", u"NotInstalled", u"QuickCopy", 0, "HOLD=OFF"},
+                      LibraryRetention{"StoredJobWithoutDisk", u"NotInstalled", u"StoreJob", 0, "HOLD=OFF"},
+                      LibraryRetention{"ProofAndHoldWithoutDisk", u"NotInstalled", u"ProofNHold", 0, "HOLD=OFF"},
+                      LibraryRetention{"QuickCopyOnTheDisk", u"Installed", u"QuickCopy", 1, "HOLD=ON"},
+                      LibraryRetention{"ProofAndHoldOnTheDisk", u"Installed", u"ProofNHold", 2, "HOLD=PROOF"}),
+    [](const ::testing::TestParamInfo<LibraryRetention>& info) { return std::string(info.param.name); });
+
+// The application kept the printer's DEVMODE while the disk was there;
+// the library then sets the printer up without it. The application's
+// quick copy of before is not held either.
+TEST_F(LibraryRetentionTest, AQuickCopyOfBeforeTheDiskWentIsNotHeld) {
+  SetUpByLibrary(u"Installed", u"QuickCopy");
+  const Bytes application = w32test::PrinterDevMode(kPrinter);
+  ASSERT_NE(Job(application).find("@PJL SET HOLD=ON\r\n"), std::string::npos);
+
+  SetUpByLibrary(u"NotInstalled", u"OFF");
+  EXPECT_EQ(PrivateValue(Properties(application), GFeatureIds::kJobRetentionModeChoice), 0);
+  EXPECT_EQ(Properties(application), Convert(application));
+  const std::string job = Job(application);
+  EXPECT_NE(job.find("@PJL SET HOLD=OFF\r\n"), std::string::npos) << job.substr(0, 600);
+}
+
 }  // namespace installed_options
 }  // namespace
 

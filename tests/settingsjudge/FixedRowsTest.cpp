@@ -316,11 +316,10 @@ const FixedRow kRows[] = {
     {"library-left-bin-without-accessory",
      "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
     {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {}},
-    // Beside an accessory text no accessory has, the left bin is printed
-    // and the Destination page shows the top one.
+    // Beside an accessory text no accessory has, which the Configure page
+    // shows as none chosen, the top bin too.
     {"library-left-bin-beside-an-unknown-accessory",
-     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print",
-     {"unlisted-accessory-left-bin-not-shown"}},
+     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print", {}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
@@ -359,12 +358,14 @@ const FixedRow kRows[] = {
     {"library-of-a-printer-of-a-long-name",
      "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
      "library printing/Copies=25", {}},
-    // Job retention, which no page shows, in the job's PJL; a quick copy
-    // without a hard disk, which the sheets' rule takes back, is held.
-    {"library-proof-and-hold", "library printing/JobRetentionModeChoice=ProofNHold", {}},
+    // Job retention, which no page shows, in the job's PJL: held on the
+    // hard disk; without it the sheets' rules take it back, and the job
+    // holds nothing.
+    {"library-proof-and-hold",
+     "library physical/PrinterHardDisk=Installed; library printing/JobRetentionModeChoice=ProofNHold", {}},
+    {"library-proof-and-hold-without-disk", "library printing/JobRetentionModeChoice=ProofNHold", {}},
     {"library-quick-copy-without-disk",
-     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
-     {"retention-without-disk-printed"}},
+     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy", {}},
     // The compact codec and a watermark of the library: the printer's
     // DEVMODE after the set-up does not convert to itself.
     {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},

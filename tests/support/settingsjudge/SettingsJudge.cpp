@@ -1415,11 +1415,6 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
           world_.TakeHandedOut();
         }
         shown = FromUtf8(job->Pjl(kind->control));
-        // Quick copies and stored jobs need the printer's hard disk (the
-        // sheets' rule takes them back without one).
-        if (f.path == "printing/JobRetentionModeChoice" && option != nullptr && (option->value == 1 || option->value == 3) &&
-            LibraryControlShows("configure.hard-disk", printer) == u"0")
-          expected = "OFF";
         break;
       }
       case Meets::kNowhere: break;
@@ -1456,6 +1451,12 @@ const LibraryOption* SettingsJudge::AsTaken(const LibraryFeatureKind& kind, cons
   // accessory's bins: the top bin takes its place.
   if (option != nullptr && kind.path == "printing/OutputBin" && option->value == 2 && outputAccessory_)
     return FindLibraryOption(kind, "Top");
+  // Held jobs need the printer's hard disk: without one the sheets' rules
+  // take quick copies and stored jobs back, and every other mode too on a
+  // printer that keeps held jobs on its disk alone, as the sample printer
+  // does.
+  if (option != nullptr && kind.path == "printing/JobRetentionModeChoice" && option->value != 0 && !hardDisk_)
+    return FindLibraryOption(kind, "OFF");
   return option;
 }
 
@@ -1483,15 +1484,24 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
     Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
     return;
   }
-  // The output bins the printer offers: its own two while no output
-  // accessory is installed, the accessory's in their place when one is.
-  // (A text of the library no accessory has leaves the Configure page's
-  // list with no accessory chosen.)
+  // The output bins the printer offers: its own two while the installed
+  // options name no output accessory, the accessory's in place of its
+  // second when they do. The library's "NotInstalled" names none; any
+  // other text of it is kept as it is, a text no accessory has too (the
+  // Configure page then shows none chosen, and the second bin is still not
+  // offered).
   outputAccessory_ = true;
   if (std::any_of(library.begin(), library.end(), [](const LibraryFeature& f) { return f.path == "printing/OutputBin"; })) {
     const std::u16string accessory = Trimmed(LibraryControlShows("configure.output-accessory", world_.PrinterDevMode()));
     outputAccessory_ = !accessory.empty() && accessory != u"(None)";
+    for (const LibraryFeature& f : library)
+      if (f.path == "physical/AccessoryOutputBins") outputAccessory_ = outputAccessory_ || f.option != "NotInstalled";
   }
+  // The hard disk as the Configure page's More dialog shows it.
+  hardDisk_ = true;
+  if (std::any_of(library.begin(), library.end(),
+                  [](const LibraryFeature& f) { return f.path == "printing/JobRetentionModeChoice"; }))
+    hardDisk_ = LibraryControlShows("configure.hard-disk", world_.PrinterDevMode()) != u"0";
   // The features that count: those of the table, a sub-feature only when
   // its parent asks for it.
   std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;

@@ -26,14 +26,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
                                     Ends(f.subject, " paper") || Ends(f.subject, " paper size")) &&
                 Has(f.detail, "(the settings hold booklet ");
        }},
-      // The library's quick copy or stored job on a printer without a hard
-      // disk (the sheets' rule takes either back to no retention): the job
-      // asks the printer to hold it all the same.
-      {"retention-without-disk-printed", "a quick copy or stored job without a hard disk is held by the job",
-       [](const SettingsFinding& f) {
-         return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
-                Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
-       }},
       // The compact codec, and a watermark (any, "None" too) the library
       // chose at the set-up: the printer's stored DEVMODE is no fixed
       // point, its settings come back shorter from both exports.
@@ -41,18 +33,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
        [](const SettingsFinding& f) {
          return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
                 Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
-       }},
-      // The library's output bin "Left" beside an accessory text no
-      // accessory has (another text, or a model name in other letter
-      // case): the Configure page shows no accessory chosen, the settings
-      // keep the printer's own second bin and the job prints it
-      // (OUTBIN=LOWER), and the Destination page shows the top bin.
-      {"unlisted-accessory-left-bin-not-shown", "the library's Left bin beside an unknown accessory is printed but not shown",
-       [](const SettingsFinding& f) {
-         if (f.kind == "config-unseen")
-           return f.subject == "printing/OutputBin" && Has(f.detail, "=Left: the sheet shows \"Top Bin (Face-Down)\"");
-         return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
-                Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
        }},
       // A watermark source other than the document's own (381 not 0) in the
       // driver's own settings: the Effects page shows the watermark, the
