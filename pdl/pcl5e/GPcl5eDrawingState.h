@@ -328,7 +328,9 @@ class GPcl5eDrawingState {
   // ---- Images ----
   // What an image's rows print: its own colours, opaque; or, as a stencil
   // under source transparency, a colour (the colour modes: the palette's
-  // ink), a monochrome colour selected as the fill, or the brush's pattern.
+  // ink), a monochrome colour selected as the fill (also white in the
+  // colour modes, whose palette's white the printer leaves out), or the
+  // brush's pattern.
   enum class ImageInk { kOwnColours, kColourStencil, kMonochromeStencil, kPatternStencil };
   // Readies PCL for an image's rows: the transparencies and the fill the
   // ink asks for (a monochrome stencil's colour rgb), the rows' palette

@@ -963,8 +963,16 @@ bool GPcl5eRaster::PlanImage(const GBitmap& bitmap, int32_t pattern, GRect sourc
   if (wire.colour && wire.stencilOfPattern) {
     wire.stencilColours = PatternStencilColours(&wire.stencilIndices);
   } else if (wire.colour && stencil != nullptr) {
+    // A stencil that paints white cannot carry white as its colour: the
+    // printer leaves a raster's white pixels out under source
+    // transparency, the stencil's paper and its paint alike. Its pixels go
+    // black instead, and the white solid pattern paints them, as the
+    // monochrome mode paints a stencil (FrameImage).
     const uint8_t* ink = stencil->paint.rgb;
-    GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
+    wire.whiteStencil = ink[0] == 255 && ink[1] == 255 && ink[2] == 255;
+    const uint8_t level[3] = {0, 0, 0};
+    const uint8_t* colour = wire.whiteStencil ? level : ink;
+    GRGBColor paper(255, 255, 255, 255), paint(colour[0], colour[1], colour[2], 255);
     wire.stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
   }
   // The wire's rows: their size and bits per pixel.
@@ -1093,12 +1101,13 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
   drawing_.Mode().MoveCursor(static_cast<int16_t>(wire.sent.left),
                              static_cast<int16_t>(wire.sent.top + media.GetImageableOrigin()->y), true, true);
   // An image goes with the source copy; a stencil with the pattern where
-  // the source inks, unless it prints a colour of the colour modes itself.
+  // the source inks, unless it prints a colour of the colour modes itself
+  // (white it cannot: PlanImage).
   using Ink = GPcl5eDrawingState::ImageInk;
-  const Ink ink = stencil == nullptr          ? Ink::kOwnColours
-                  : wire.stencilOfPattern     ? Ink::kPatternStencil
-                  : wire.colour               ? Ink::kColourStencil
-                                              : Ink::kMonochromeStencil;
+  const Ink ink = stencil == nullptr                 ? Ink::kOwnColours
+                  : wire.stencilOfPattern            ? Ink::kPatternStencil
+                  : wire.colour && !wire.whiteStencil ? Ink::kColourStencil
+                                                     : Ink::kMonochromeStencil;
   // A stencil draws under the printer's own operation.
   const uint16_t operation =
       ink == Ink::kMonochromeStencil || ink == Ink::kPatternStencil ? GRasterOperationCodes::kSourceOrPattern

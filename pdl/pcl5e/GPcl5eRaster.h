@@ -193,6 +193,9 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
     bool colour = false;
     bool printerScales = false;
     bool stencilOfPattern = false;
+    // In the colour modes, a stencil that paints white (its pixels sent
+    // black, painted by the white pattern).
+    bool whiteStencil = false;
     int32_t mode = 0;
     bool dither = false;
     std::unique_ptr<GPaletteTable> stencilColours;

@@ -759,16 +759,21 @@ page letter portrait
 image 600 600 1500 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=C02020 rop=A010/1 over
 )",
      {{"xl-combining", {kPclXl}}}},
-    // A two-colour image's pixels that a code makes white, in a job in
-    // colour: PCL 5e's stencil of white is taken for its own transparent
-    // paper, and the black ground stays (opaque and transparent codes).
+    // A two-colour image's pixels that a code makes white print white
+    // over the black ground (opaque and transparent codes, in colour and
+    // in grays): PCL 5e's stencil of white in a job in colour was taken
+    // for its own transparent paper, and the ground stayed.
     {"white_image_pixels_under_operations_in_colour", R"(document 296=0
 page a4 portrait
 image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=A087/1 over
 image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=B033/1 over
 image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=A0FF/1 over
+document 296=1
+page a4 portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=A087/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=000000 rop=B033/1 over
 )",
-     {{"pcl5e-white-stencil-in-colour", {kPcl5e}}}},
+     {}},
     // A wide dashed tile pen along a curve that turns back tighter than
     // half the pen (a cusp): PCL 5e leaves part of the stroke bare round
     // the turn, which PCL XL and PostScript sweep round.

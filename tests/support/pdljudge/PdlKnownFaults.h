@@ -174,18 +174,6 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
          const PdlItem* item = ItemOf(c, f);
          return f.language == PdlLanguage::kPcl5e && f.kind == "dash" && item != nullptr && CurveTurnsBack(*item);
        }},
-      {"pcl5e-white-stencil-in-colour",
-       "PCL 5e in a job in colour leaves the page as it is where a raster operation makes a two-colour image's "
-       "pixels white: its stencil painting white is taken for the stencil's transparent paper",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
-             item->image.width <= 0 || item->ropCode < 0)
-           return false;
-         for (const auto& [id, value] : c.documents[f.document].settings)
-           if (id == GFeatureIds::kPrintColorAsGray) return value == 0;
-         return false;
-       }},
       {"xl-combining",
        "PCL XL under a code that combines prints a pen in its own colour (its interpreter strokes a pen under "
        "the pattern copy but for the codes that keep, clear or set the page: 0x00, 0xA0, 0xAA, 0xFA, 0xFF), and "
