@@ -26,6 +26,7 @@ class GConfiguration;
 class GCustomMediaSize;
 class GDeviceFontListComposite;
 class GDriverExtension;
+class MExtensionOwner;
 class GFormToTrayDatabase;
 class GMedia;
 class GMediaPool;
@@ -132,6 +133,10 @@ class GDriverInstance {
   // That database (the instance keeps it), or null when the options applied
   // had none.
   GFormToTrayDatabase* GetFormAssignments() const { return appliedForms_; }
+  // The output accessory's text of the installable options last applied
+  // ("" when none is named). The printer's own second bin is offered only
+  // while it is empty, whether or not a device of the model has that name.
+  const RWCString& GetAppliedOutputAccessory() const { return appliedOutputAccessory_; }
   // Whether a job may ask for the paper: while papers are assigned to
   // trays, only a paper assigned to one (the printer takes it from that
   // tray); any paper when no tray has one.
@@ -199,6 +204,9 @@ class GDriverInstance {
   void SetEventValue(int value) { eventValue_ = value; }
   int GetEventValue() const { return eventValue_; }
   GDriverExtension* GetDriverExtension() const { return driverExtension_; }
+  // The instance as a driver extension sees it (its own and any other made
+  // for it).
+  MExtensionOwner* GetExtensionOwner() const { return extensionOwner_; }
 
   // ---- The device model and the mapping lists (owned) ----
   MPersistentObject* GetDeviceModel() const { return deviceModel_; }
@@ -306,8 +314,11 @@ class GDriverInstance {
   // The optional paper source the applied settings install, which decides
   // the papers its trays take.
   RWCString appliedInputAccessory_;
+  RWCString appliedOutputAccessory_;
   int16_t defaultPaper_ = 0;
   GDriverExtension* driverExtension_ = nullptr;
+  // The instance as the driver extension sees it; it outlives the extension.
+  MExtensionOwner* extensionOwner_ = nullptr;
   int eventValue_ = 0;
 };
 

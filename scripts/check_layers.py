@@ -240,18 +240,9 @@ NOT_PRODUCT = ('tests', 'bench')
 # on any other circle, and on an entry that is no longer a circle (or has
 # shrunk), so that the list only shrinks.
 OPEN_CIRCLES = [
-    ('driver/ExtensionValues.h', 'driver/GCompactSettingsCodec.h', 'driver/GDriverExtension.h',
-     'driver/GDriverInstance.h', 'driver/GDriverInstanceAccess.h', 'driver/MassStorageFonts.h',
-     'driver/NumberedValueStore.h', 'driver/osfactry.h'),
     ('model/GAttribute.h', 'model/GCountedPtr.h', 'model/GCountedPtrVector.h', 'model/GStoredChildren.h',
      'model/MChildSearch.h', 'model/MPersistentComposite.h', 'model/MPersistentIterator.h',
      'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
-    ('model/GRecord.h', 'model/GRecordComposite.h', 'model/GRecordProxy.h', 'model/MPersistentCompositeOnDisk.h',
-     'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
-    ('ui/framework/GSettingsView.h', 'ui/framework/GUIRule.h', 'ui/framework/GUISession.h',
-     'ui/framework/UIResources.h'),
-    ('winnt40/GNT40DocumentEventHost.h', 'winnt40/nt40qddi.h'),
-    ('winnt40/GNT40DriverSettings.h', 'winnt40/GNT40PrinterDevMode.h'),
 ]
 
 

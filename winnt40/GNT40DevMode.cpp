@@ -10,11 +10,14 @@
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
+#include "model/GAccessoryStapling.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"
 #include "model/GConfiguration.h"
+#include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
+#include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
@@ -186,9 +189,11 @@ struct GNT40DevMode::FieldPass {
   // Fields to settings and checks: the record read and its dmFields.
   const uint8_t* in = nullptr;
   uint32_t fields = 0;
-  // Checks: whether the record has the collation and form-name fields, the
-  // rejected bits, whether every field is checked, and the verdict so far.
+  // Checks: whether the record has the collation field, whether it names a
+  // form, the rejected bits, whether every field is checked, and the
+  // verdict so far.
   bool hasFormFields = false;
+  bool namesForm = false;
   uint32_t* bad = nullptr;
   bool checkAll = false;
   bool valid = true;
@@ -845,7 +850,7 @@ struct GNT40DevMode::FieldRows {
   // ---- Form name: checked only; the paper size carries the paper ----
   // A form name that names no form ends the check whatever else is asked.
   static bool FormNameCheck(FieldPass& p) {
-    if (!p.hasFormFields || (p.fields & DM_FORMNAME) == 0) return false;
+    if (!p.namesForm) return false;
     int16_t index = 0;
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
@@ -958,6 +963,7 @@ int GNT40DevMode::Validate(void* /*reserved*/, const DEVMODEW* in, int checkAll,
   pass.in = image.data();
   pass.fields = PA::GetFields(pass.in);
   pass.hasFormFields = size >= PA::kPublicSize && IsCurrentVersion(version);
+  pass.namesForm = NamesForm(reinterpret_cast<const DEVMODEW*>(image.data()));
   pass.bad = bad;
   pass.checkAll = checkAll != 0;
   for (const FieldRow& row : FieldRows::kRows)
@@ -1292,6 +1298,7 @@ void GNT40DevMode::MendRefusedFields() {
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
+  MendFinishingChoices();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1386,11 +1393,13 @@ void GNT40DevMode::MendRangedSettings() {
 // that is installed); the driver's own choices that no public field names
 // are held to the units as the capabilities and the sheets report them:
 // stapling to the stapler (DC_STAPLE), booklet printing to the duplex unit
-// (the Finishing page turns it off without one) and the output bin to the
-// output devices present (the Destination page lists no other). A DEVMODE
-// handed out before a unit was taken away on the device sheet, or handed
-// over from a printer of the driver that has the unit, kept the choice,
-// and its job asked the printer for a unit it does not have.
+// (the Finishing page turns it off without one), the output bin to the
+// output devices present (the Destination page lists no other) and job
+// retention to the hard disk. A DEVMODE handed out before a unit was taken
+// away on the device sheet, or handed over from a printer of the driver
+// that has the unit, or the printer's own after the configuration library
+// set it up, kept the choice, and its job asked the printer for a unit it
+// does not have.
 void GNT40DevMode::MendUninstalledChoices() {
   MPersistentObject* configuration = Configuration();
   GAttributeComposite* settings = GetSettings();
@@ -1409,8 +1418,18 @@ void GNT40DevMode::MendUninstalledChoices() {
   }
 
   int32_t bin = 0;
-  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin))
+  const bool accessoryNamed = GetInstance() != nullptr && !GetInstance()->GetAppliedOutputAccessory().IsEmpty();
+  if (SV::Get(settings, GFeatureIds::kOutputBin, &bin) && !OffersOutputBin(configuration, bin, accessoryNamed))
     SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+
+  // Job retention is held to the hard disk as the sheets' rules hold it:
+  // without a disk, quick copies and stored jobs go, and on a printer that
+  // keeps held jobs on its disk only, every retention mode goes.
+  int32_t disk = 0;
+  const int32_t mode = SV::GetOr(settings, GFeatureIds::kJobRetentionModeChoice, 0);
+  if (mode != 0 && SV::Get(configuration, GFeatureIds::kDiscoveredHardDisk, &disk) && disk == 0 &&
+      (mode == 1 || mode == 3 || SV::GetOr(configuration, GFeatureIds::kJobRetentionNeedsDisk, 0) != 0))
+    SV::Set(settings, GFeatureIds::kJobRetentionModeChoice, 0);
 }
 
 // While forms are assigned to trays the printer picks the tray by the paper
@@ -1455,7 +1474,71 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code) {
+// The booklet rule of the Finishing page turns a booklet off while
+// two-sided printing is off, and the stapling rule turns stapling off on a
+// paper the output accessory does not staple, the stapling bin giving way
+// to the top bin. The driver's own settings reach the job without a sheet:
+// an application's private area or the configuration library (which sets
+// no two-sided printing with its booklet) held a booklet, or the forms
+// assigned to trays changed a stapled paper, and the job printed the
+// booklet, or stapled into the stapler's bin, while the Finishing page
+// showed it off. Validation takes them back the same way.
+void GNT40DevMode::MendFinishingChoices() {
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  if (SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0 &&
+      SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0)
+    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+
+  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
+  RWCString accessory;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(
+      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
+    return MeasurePaper(paperId, shortSide, longSide);
+  };
+  if (!GAccessoryStapling::Staples(accessory) || GAccessoryStapling::StaplesPaper(accessory, paper, measure)) return;
+  SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+  if (SV::GetOr(settings, GFeatureIds::kOutputBin, 0) == kStaplingOutputBin)
+    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  // The booklet maker is told in the job's header whether it staples.
+  if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
+    SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+}
+
+bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {
+  GAttributeComposite* settings = GetSettings();
+  MPersistentObject* scope = ResolutionScope(settings);
+  const int32_t x = SV::GetOr(scope, GFeatureIds::kXResolution, 0);
+  const int32_t y = SV::GetOr(scope, GFeatureIds::kYResolution, 0);
+  if (x <= 0 || y <= 0) return false;
+  const auto r = static_cast<uint16_t>(std::min(x, y));
+  std::unique_ptr<GMedia> custom;
+  const GMedia* medium = nullptr;
+  if (paperId >= GPaperIds::kFirstCustomPaper && paperId <= GPaperIds::kLastCustomPaper) {
+    // A custom paper of the settings' list, as the sheets make its medium.
+    for (MPersistentObject* child : Children(SV::Find(settings, GFeatureIds::kCustomPaperList))) {
+      auto* size = dynamic_cast<GCustomMediaSize*>(child);
+      if (size == nullptr || size->GetPaperId() != paperId) continue;
+      custom.reset(CreateMediaForCustomSize(*size, Configuration(), r, r, 0));
+      break;
+    }
+    medium = custom.get();
+  } else if (auto* pool = dynamic_cast<GMediaPool*>(SV::Find(Configuration(), GFeatureIds::kPrinterMediaPool))) {
+    medium = pool->FindMedia(paperId, 0, r, r);
+  }
+  if (medium == nullptr || medium->GetSize() == nullptr) return false;
+  const double width = static_cast<double>(medium->GetSize()->x) / x;
+  const double height = static_cast<double>(medium->GetSize()->y) / y;
+  *shortSide = std::min(width, height);
+  *longSide = std::max(width, height);
+  return true;
+}
+
+bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed) {
   MPersistentObject* pool = SV::Find(configuration, GFeatureIds::kPaperHandlingDevices);
   // A printer without a device list gives nothing to judge the bin by.
   if (pool == nullptr) return true;
@@ -1478,8 +1561,9 @@ bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t cod
       auto* bin = dynamic_cast<GBin*>(item);
       if (bin == nullptr) continue;
       const int16_t type = bin->GetBinType();
-      // The built-in second bin gives way to an installed accessory's.
-      if (device->IsInstallable() == 0 && type == 2 && accessory) continue;
+      // The built-in second bin gives way to an installed accessory's, and
+      // is not listed beside an accessory text no device has either.
+      if (device->IsInstallable() == 0 && type == 2 && (accessory || accessoryNamed)) continue;
       if (GBin::OutputBinCode(type, bookletMaker) == code) return true;
     }
   }
@@ -1568,6 +1652,12 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
     if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
   }
   return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+bool GNT40DevMode::NamesForm(const DEVMODEW* dm) {
+  constexpr size_t kFormNameEnd = DM_OFFSET(dmFormName) + 2 * CCHFORMNAME;
+  return dm != nullptr && IsCurrentVersion(PA::GetWord(dm, DM_OFFSET(dmSpecVersion))) &&
+         PA::GetWord(dm, DM_OFFSET(dmSize)) >= kFormNameEnd && (PA::GetFields(dm) & DM_FORMNAME) != 0;
 }
 
 bool GNT40DevMode::NamesCustomSize(const RWWString& formName) {

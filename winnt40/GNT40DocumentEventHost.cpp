@@ -1,6 +1,7 @@
 #include "winnt40/GNT40DocumentEventHost.h"
 
 #include <memory>
+#include <new>
 
 #include "driver/GUIServices.h"
 #include "driver/GUpwardServices.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+// Failure result of the document events.
+constexpr INT kDocumentEventFailure = -1;
 constexpr int kStringChars = 256;
 constexpr int kNoticePeriod = 10;
 // The sheet value of the prompt sheet: a document sheet.
@@ -45,6 +48,16 @@ LONG_PTR PromptSheetHost(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lPa
 }
 
 }  // namespace
+
+// The driver object's document events: the host is made at the first event
+// and answers every later one.
+INT GNT40Driver::DocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, LPVOID in, ULONG outSize,
+                               LPVOID out) {
+  if (!documentEvents_) documentEvents_.reset(new (std::nothrow) GNT40DocumentEventHost(this));
+  if (!documentEvents_) return kDocumentEventFailure;
+  auto& host = static_cast<GNT40DocumentEventHost&>(*documentEvents_);
+  return host.Events().DocumentEvent(printer, dc, event, inSize, in, outSize, out);
+}
 
 GNT40DocumentEventHost::GNT40DocumentEventHost(GNT40Driver* driver) : driver_(driver), events_(this) {}
 

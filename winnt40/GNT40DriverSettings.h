@@ -31,7 +31,7 @@ struct DEVMODEW;
 void SetProcessAppFlags(uint32_t flags);
 uint32_t ProcessAppFlags();
 
-class GNT40DriverSettings : public GSpoolerFormServices {
+class GNT40DriverSettings : public GSpoolerFormServices, public MNT40TakeKeeper {
  public:
   // Settings-group ids and their printer-data value names.
   // Watermark origins.
@@ -130,10 +130,10 @@ class GNT40DriverSettings : public GSpoolerFormServices {
 
   // The printer's DEVMODE as the DEVMODE objects last took it, kept with
   // what it was made from (see GNT40TakenDevMode).
-  GNT40TakenDevMode& TakenDevMode() { return takenDevMode_; }
+  GNT40TakenDevMode& TakenDevMode() override { return takenDevMode_; }
   // The printer's forms as a take sees them (the held list while a hold
   // lasts).
-  std::shared_ptr<const GSpoolerFormList> FormsForTake() { return Forms(); }
+  std::shared_ptr<const GSpoolerFormList> FormsForTake() override { return Forms(); }
 
   // The registry location of the per-user watermark pool.
   RWWString UserWatermarkPoolLocation();

@@ -72,3 +72,15 @@ class GNT40TakenDevMode {
   std::unique_ptr<Source> source_;
   Taken taken_;
 };
+
+// The owner of DEVMODE objects that keeps their takes (the driver object):
+// a DEVMODE object asks its owner for the kept take and for the forms a new
+// take is made with; an owner that is no keeper keeps none.
+class MNT40TakeKeeper {
+ public:
+  virtual ~MNT40TakeKeeper() = default;
+  // The printer's DEVMODE as the DEVMODE objects last took it.
+  virtual GNT40TakenDevMode& TakenDevMode() = 0;
+  // The printer's forms as a take sees them.
+  virtual std::shared_ptr<const GSpoolerFormList> FormsForTake() = 0;
+};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/GDocumentEvents.h"
 #include "driver/GUIServices.h"
 #include "driver/GUpwardServices.h"
 #include "driver/drvrsrvr.h"
@@ -17,16 +18,12 @@
 #include "win32/Kernel.h"
 #include "win32/Module.h"
 #include "win32/Spooler.h"
-#include "winnt40/GNT40DocumentEventHost.h"
 #include "winnt40/GNT40OSFactory.h"
 #include "winnt40/GNT40PrinterDevMode.h"
 
 using namespace GFeatureIds;
 
 namespace {
-
-// Failure result of the document events.
-constexpr INT kDocumentEventFailure = -1;
 
 const WCHAR kWriteTestName[] = u"RegWriteTestStr";
 
@@ -132,14 +129,8 @@ RWWString GNT40Driver::GetJobDisplayName() { return jobDisplayName_; }
 
 // DevicePropertySheets: GNT40DeviceProperties.cpp. PrinterProperties,
 // PrinterEvent, UpgradePrinter and DevQueryPrintEx:
-// GNT40PrinterOperations.cpp.
-
-INT GNT40Driver::DocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, LPVOID in, ULONG outSize,
-                               LPVOID out) {
-  if (!documentEvents_) documentEvents_.reset(new (std::nothrow) GNT40DocumentEventHost(this));
-  if (!documentEvents_) return kDocumentEventFailure;
-  return documentEvents_->Events().DocumentEvent(printer, dc, event, inSize, in, outSize, out);
-}
+// GNT40PrinterOperations.cpp. DocumentEvent: GNT40DocumentEventHost.cpp,
+// beside the host it makes.
 
 void GNT40Driver::GetKeyInfo(RWWString* printerName, HANDLE* printer, int* reserved) {
   if (printerName != nullptr) *printerName = GetPrinterName();

@@ -29,6 +29,7 @@
 #include "winnt40/GNT40PaperList.h"
 
 class GNT40DocumentEventHost;
+class MDocumentEventHost;
 class GSheetBridge;
 struct SheetRequest;
 
@@ -227,10 +228,11 @@ class GNT40Driver : public GUIDriverInstance, public GNT40DriverSettings {
   SheetRequest* sheetRequest_ = nullptr;
   GSheetBridge* bridge_ = nullptr;
   int serverHandle_ = 0;
-  // The document events' state, made at the first event; the host reads and
-  // rebuilds the settings the object holds.
+  // The document events' state: a GNT40DocumentEventHost made at the first
+  // event (DocumentEvent, beside the host); the host reads and rebuilds the
+  // settings the object holds.
   friend class GNT40DocumentEventHost;
-  std::unique_ptr<GNT40DocumentEventHost> documentEvents_;
+  std::unique_ptr<MDocumentEventHost> documentEvents_;
 };
 
 // The maker by which the NT 4.0 platform factory creates GNT40Driver

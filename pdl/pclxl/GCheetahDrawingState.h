@@ -171,6 +171,15 @@ class GCheetahDrawingState {
     // with these palettes (the bytes of SendPaletteBytes); none else.
     std::vector<uint8_t> passPalettes[2];
     bool TwoPasses() const { return !passPalettes[0].empty(); }
+    // A two-colour image of white and a colour with bits set, combined
+    // under a transparent code: the printer's source transparency leaves
+    // the page wherever a bit of a pixel is set, the colour's too, so a
+    // second pass, with the source opaque, lays the code's result on those
+    // bits alone: the colour as it is and white as black, under the code
+    // that keeps the page where the source bit is clear (setBitsCode).
+    std::vector<uint8_t> setBitsPalette;
+    uint8_t setBitsCode = 0;
+    bool SetBitsPass() const { return !setBitsPalette.empty(); }
   };
   // Decides how an image of the pipeline's bits per pixel and palette is
   // drawn (monochrome: the image itself has one bit a pixel) and writes the
@@ -180,6 +189,8 @@ class GCheetahDrawingState {
   bool PrepareImage(const GPaletteTable* palette, uint8_t bits, bool monochrome, bool pattern, ImageDrawing& drawing);
   // The operation of pass 0 or 1 of a two-pass image.
   void PrepareImagePass(int pass);
+  // The operation and the source transparency of the set-bits pass.
+  void PrepareSetBitsPass(const ImageDrawing& drawing);
   // Takes back what PrepareImage (and the passes) set aside.
   void FinishImage(const ImageDrawing& drawing);
 
@@ -218,6 +229,10 @@ class GCheetahDrawingState {
   bool TwoPassPalettes(const GPaletteTable* palette, ImageDrawing& drawing) const;
   // Whether a colour of a two-colour image prints white.
   bool PrintsWhite(const GPaletteTable* palette) const;
+  // The palette and code of the set-bits pass (ImageDrawing::SetBitsPass)
+  // of a two-colour image under a transparent code that combines; none
+  // where the pass would change nothing.
+  void SetBitsPass(const GPaletteTable* palette, ImageDrawing& drawing) const;
 
   GCheetahContext& context_;
   GCheetahSentState& sent_;

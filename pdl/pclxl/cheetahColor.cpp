@@ -259,6 +259,9 @@ bool GCheetahDrawingState::PrepareImage(const GPaletteTable* palette, uint8_t bi
                                                        : true;
   drawing.opaqueBrush = drawing.combined && !twoPasses && transparent && !whiteBrush &&
                         (drawing.noBrush || sent_.brushSource == GCheetahSentState::kSourceSolid);
+  if (drawing.combined && !twoPasses && transparent && monochrome && bits == 1 &&
+      !GImageRasterOperation::IsCopy(sent_.rasterOperation) && !drawing.transparentSource)
+    SetBitsPass(palette, drawing);
   XLStream* s = context_.output.S();
   if (drawing.otherOperation && !twoPasses) XLSetROP(s, GRasterOperationCodes::kSourceCopy);
   if (drawing.transparentSource) XLSetSourceTxMode(s, 0);
@@ -314,6 +317,48 @@ bool GCheetahDrawingState::TwoPassPalettes(const GPaletteTable* palette, ImageDr
   return true;
 }
 
+// The printer's source transparency works bit by bit: it leaves the page
+// wherever a bit of a pixel is set and applies the code elsewhere. White
+// has every bit set and leaves the page, as it should; a colour's set bits
+// are left too, where the code asks its own result for them. The image as
+// it is under the code draws the clear bits; a second pass with the source
+// opaque, the colour as it is and white as black, under the code that takes
+// the code's result where the source bit is set and keeps the page where it
+// is clear, draws the set bits. Each bit changes in one pass only.
+void GCheetahDrawingState::SetBitsPass(const GPaletteTable* palette, ImageDrawing& drawing) const {
+  // Bits 2, 3, 6 and 7 of a code are its results for a set source bit; the
+  // others keep the page (0x22: the page bit where the source bit is clear).
+  auto code = static_cast<uint8_t>((sent_.rasterOperation & 0xCC) | 0x22);
+  // With the pattern transparent (a white brush, a pattern's) the brush's
+  // white leaves the page: where the brush bit is set too (bits 6 and 7)
+  // the page is kept (0x80); a white brush leaves it everywhere.
+  if (!drawing.opaqueBrush) code = static_cast<uint8_t>((code & 0x3F) | 0x80);
+  if (code == GRasterOperationCodes::kLeaveThePage) return;
+  const bool rgb = context_.colourOutput != 0;
+  const GGrayFunction gray = GJobContext::GrayFunctionOf(context_.base.JobContext());
+  const int channels = rgb ? 3 : 1;
+  std::vector<uint8_t> bytes;
+  bool setBits = false;
+  for (uint32_t value = 0; value < 2; ++value) {
+    uint8_t c[3];
+    PrintedColour(palette, value, rgb, gray, c);
+    const bool white = c[0] == 255 && c[1] == 255 && c[2] == 255;
+    for (int channel = 0; channel < channels; ++channel) {
+      bytes.push_back(white ? 0 : c[channel]);
+      setBits = setBits || bytes.back() != 0;
+    }
+  }
+  if (!setBits) return;
+  drawing.setBitsPalette = std::move(bytes);
+  drawing.setBitsCode = code;
+}
+
+void GCheetahDrawingState::PrepareSetBitsPass(const ImageDrawing& drawing) {
+  XLStream* s = context_.output.S();
+  XLSetSourceTxMode(s, 0);
+  XLSetROP(s, drawing.setBitsCode);
+}
+
 void GCheetahDrawingState::PrepareImagePass(int pass) {
   // White where the image paints (S or D), then its colours there (S and D).
   XLSetROP(context_.output.S(),
@@ -327,6 +372,10 @@ void GCheetahDrawingState::FinishImage(const ImageDrawing& drawing) {
     XLSetPatternTxMode(s, 1);
   } else if (drawing.otherOperation) {
     XLSetROP(s, sent_.rasterOperation);
+  }
+  if (drawing.SetBitsPass()) {
+    XLSetROP(s, sent_.rasterOperation);
+    XLSetSourceTxMode(s, 1);
   }
   if (drawing.opaqueBrush) XLSetPatternTxMode(s, 1);
   if (drawing.transparentSource) XLSetSourceTxMode(s, 1);

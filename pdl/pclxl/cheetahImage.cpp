@@ -282,6 +282,11 @@ bool GCheetahRaster::DrawImage(const GBitmap& drawn, const GRect& drawnRect, con
     if (again != nullptr) SendImage(frame, *again, &drawing.passPalettes[1]);
   } else {
     SendImage(frame, *pipeline, mask ? &maskPalette : nullptr);
+    if (drawing.SetBitsPass()) {
+      std::unique_ptr<GRasterPipelineBuilder> again = build(plan.GetCoding());
+      drawing_.PrepareSetBitsPass(drawing);
+      if (again != nullptr) SendImage(frame, *again, &drawing.setBitsPalette);
+    }
   }
   drawing_.FinishImage(drawing);
   return true;

@@ -346,6 +346,36 @@ TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
   EXPECT_EQ(takenCustom, Convert(custom));
 }
 
+// An application built for an earlier size of the same layout hands a
+// shorter public part that still holds dmFormName (and no private area):
+// its form name alone chooses the paper as a full record's does, and a
+// form not offered is refused as its number is.
+TEST_F(InstalledOptionsTest, AFormNamedAloneInAShorterDevModeOfTheLayout) {
+  const Bytes own = Properties(DocumentSheet(kFinishing, {}));
+  auto shorter = [&](const std::u16string& name, size_t size) {
+    Bytes dm(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(size));
+    PutWord(dm, 68, static_cast<uint16_t>(size));  // dmSize
+    PutWord(dm, 70, 0);                              // dmDriverExtra
+    PutDword(dm, kFieldsOffset, (Dword(dm, kFieldsOffset) | DM_FORMNAME) & ~static_cast<uint32_t>(DM_PAPERSIZE));
+    PutWord(dm, kPaperSizeField, 0);
+    for (size_t c = 0; c < 32; ++c) PutWord(dm, kFormNameOffset + 2 * c, c < name.size() ? name[c] : 0);
+    return dm;
+  };
+  // 166 ends right behind dmFormName.
+  for (const size_t size : {size_t{166}, size_t{188}}) {
+    SCOPED_TRACE(size);
+    std::u16string reason;
+    EXPECT_FALSE(Query(shorter(u"Ledger", size), &reason)) << "a form not offered prints";
+    EXPECT_EQ(qvtest::Narrow(reason), "Paper size not supported on the device");
+
+    const Bytes a4 = shorter(u"A4", size);
+    EXPECT_TRUE(Query(a4, &reason)) << qvtest::Narrow(reason);
+    const Bytes taken = Properties(a4);
+    EXPECT_EQ(Short(taken, kPaperSizeField), DMPAPER_A4);
+    EXPECT_NE(Job(a4).find("\x1b&l26A"), std::string::npos) << "the job is not on A4";
+  }
+}
+
 // ---- A paper type the forms take away ----
 
 // The Paper page's Transparency, then forms assigned to the trays on the
@@ -393,6 +423,87 @@ TEST_F(InstalledOptionsTest, APrintedPaperTheFormsLeaveNoTrayForGivesWayInTheJob
   }
 }
 
+// ---- Finishing the paper or the other choices rule out ----
+
+// Stapling on the Finishing page, then the forms assigned to the trays on
+// the device sheet leave a paper alone: one the stapler (the 20-sheet one,
+// Letter and A4) does not staple turns stapling off and the stapler's bin
+// back to the top bin, on the pages and in the job of the application's
+// own DEVMODE; one it staples keeps both.
+struct FormsUnderStapling {
+  const char16_t* paper;
+  bool staples;
+};
+
+void PrintTo(const FormsUnderStapling& c, std::ostream* os) { *os << qvtest::Narrow(c.paper); }
+
+class FormsUnderStaplingTest : public InstalledOptionsTest, public ::testing::WithParamInterface<FormsUnderStapling> {};
+
+TEST_P(FormsUnderStaplingTest, StaplingGoesWhereTheStaplerCannotStapleThePaper) {
+  const Bytes stapled = DocumentSheet(kFinishing, {Action::SetCheck(kStapleCheck, true)});
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kStaplerChoice), 1);
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kOutputBin), 3) << "stapled jobs go to the stapler's bin";
+  Configure({ChooseItem(kFormsTrayList, u"Tray 2"), ChooseItem(kFormsPaperSizeList, GetParam().paper)}, kForms);
+
+  const bool staples = GetParam().staples;
+  const Bytes taken = Properties(stapled);
+  EXPECT_EQ(taken, Convert(stapled));
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kStaplerChoice), staples ? 1 : 0);
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), staples ? 3 : 1);
+  EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kStapleCheck)).substr(0, 1), staples ? "1" : "0");
+  if (!staples) EXPECT_EQ(qvtest::Narrow(Shows(taken, kDestination, kOutputBinList)), "Top Bin (Face-Down)");
+  std::u16string reason;
+  EXPECT_TRUE(Query(taken, &reason)) << qvtest::Narrow(reason);
+  for (const Bytes* dm : {&stapled, &taken}) {
+    const std::string job = Job(*dm);
+    EXPECT_EQ(job.find("FINISH=STAPLE") != std::string::npos, staples);
+    EXPECT_EQ(job.find("OPTIONALOUTBIN") != std::string::npos, staples) << "the stapler's bin";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, FormsUnderStaplingTest,
+                         ::testing::Values(FormsUnderStapling{u"Legal", false}, FormsUnderStapling{u"A4", true}),
+                         [](const ::testing::TestParamInfo<FormsUnderStapling>& info) {
+                           return qvtest::Narrow(info.param.paper);
+                         });
+
+// A booklet needs two-sided printing: the Finishing page turns it off while
+// two-sided printing is off. The application's print dialog sets one side
+// over the sheet's booklet, and a configuration library names a booklet
+// with no two-sided printing: the DEVMODE, the page and the job all print
+// one page a side, one-sided and upright.
+TEST_F(InstalledOptionsTest, ABookletWithoutTwoSidedPrintingIsNotPrinted) {
+  Bytes oneSided = DocumentSheet(
+      kFinishing, {Action::SetCheck(kDuplexCheck, true), ChooseItem(kBookletChoiceList, u"Letter (Left Binding)")});
+  ASSERT_EQ(PrivateValue(oneSided, GFeatureIds::kBookletPrintingChoice), 1);
+  PutWord(oneSided, kDuplexOffset, DMDUP_SIMPLEX);
+
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  // A library lists features in both contexts: the job defaults are read
+  // after the installed options.
+  qvtest::SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+  qvtest::SetDMCFeature(u"printing/BookletPrintingChoice", u"RightEdge");
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+  // The printer's DEVMODE the spooler keeps, which applications start from.
+  const std::vector<BYTE> stored = w32test::PrinterDevMode(kPrinter);
+  Bytes library(stored.begin(), stored.end());
+
+  for (const Bytes* dm : {&oneSided, &library}) {
+    SCOPED_TRACE(dm == &library ? "the library's" : "the application's");
+    const Bytes taken = Properties(*dm);
+    EXPECT_EQ(Short(taken, kDuplexOffset), DMDUP_SIMPLEX);
+    EXPECT_EQ(PrivateValue(taken, GFeatureIds::kBookletPrintingChoice), 0);
+    EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kBookletChoiceList)), "Off (greyed)");
+    for (const Bytes* printed : {dm, &taken}) {
+      const std::string job = Job(*printed);
+      EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos) << "the job is two-sided";
+      EXPECT_EQ(job.find("\x1b&l1O"), std::string::npos) << "the job's page is turned";
+      EXPECT_NE(job.find("\x1b&l2A"), std::string::npos) << "the job is not on Letter";
+    }
+  }
+}
+
 // ---- The configuration library's output accessory ----
 
 // An administrator's configuration library names the output accessory at
@@ -430,6 +541,114 @@ INSTANTIATE_TEST_SUITE_P(Accessories, LibraryAccessoryTest,
                          [](const ::testing::TestParamInfo<LibraryAccessory>& info) {
                            return qvtest::Narrow(info.param.option);
                          });
+
+// ---- The configuration library's left bin ----
+
+// The library chooses the printer's own second bin ("Left") beside an
+// output accessory text. The Destination page lists that bin only while
+// the installed options name no output accessory: beside the sample's
+// mailbox, beside a text no accessory of the model has (the Configure page
+// then chooses none) and beside a model name in other letter case, the top
+// bin takes its place there, in the printer's DEVMODE and in the job.
+struct LibraryLeftBin {
+  const char* name;
+  const char16_t* accessory;
+  int bin;              // the printer's DEVMODE's output bin
+  const char* shown;    // the Destination page's bin
+  const char* outbin;   // the job's OUTBIN line
+};
+
+void PrintTo(const LibraryLeftBin& c, std::ostream* os) { *os << c.name; }
+
+class LibraryLeftBinTest : public InstalledOptionsTest, public ::testing::WithParamInterface<LibraryLeftBin> {};
+
+TEST_P(LibraryLeftBinTest, TheSheetAndTheJobGiveOneBin) {
+  const LibraryLeftBin& c = GetParam();
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  qvtest::SetDMCFeature(u"physical/AccessoryOutputBins", c.accessory);
+  qvtest::SetDMCFeature(u"printing/OutputBin", u"Left");
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+
+  const Bytes printer = w32test::PrinterDevMode(kPrinter);
+  const Bytes taken = Properties(printer);
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), c.bin);
+  EXPECT_EQ(taken, Convert(printer));
+  EXPECT_EQ(qvtest::Narrow(Shows(printer, kDestination, kOutputBinList)), c.shown);
+  const std::string job = Job(printer);
+  EXPECT_NE(job.find(std::string("@PJL SET ") + c.outbin + "\r\n"), std::string::npos) << job.substr(0, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accessories, LibraryLeftBinTest,
+    ::testing::Values(LibraryLeftBin{"WithoutAccessory", u"NotInstalled", 2, "Left Bin (Face-Up)", "OUTBIN=LOWER"},
+                      LibraryLeftBin{"BesideTheMailbox", u"K5203", 1, "Top Bin (Face-Down)", "OUTBIN=UPPER"},
+                      LibraryLeftBin{"BesideAnUnknownAccessory", u"Unlisted", 1, "Top Bin (Face-Down)", "OUTBIN=UPPER"},
+                      LibraryLeftBin{"BesideAModelNameInOtherLetters", u"k5203", 1, "Top Bin (Face-Down)",
+                                     "OUTBIN=UPPER"}),
+    [](const ::testing::TestParamInfo<LibraryLeftBin>& info) { return std::string(info.param.name); });
+
+// ---- The configuration library's job retention ----
+
+// The library sets the printer up with a hard disk or without and a job
+// retention mode. Held jobs need the disk: without it the sheets take
+// quick copies and stored jobs back, and on the sample printer, which
+// keeps held jobs on its disk alone, every mode. The printer's DEVMODE
+// holds, and its job asks for, the retention the sheets keep.
+struct LibraryRetention {
+  const char* name;
+  const char16_t* disk;
+  const char16_t* mode;
+  int kept;          // the retention mode the printer's DEVMODE holds
+  const char* hold;  // the job's HOLD line
+};
+
+void PrintTo(const LibraryRetention& c, std::ostream* os) { *os << c.name; }
+
+class LibraryRetentionTest : public InstalledOptionsTest, public ::testing::WithParamInterface<LibraryRetention> {
+ protected:
+  void SetUpByLibrary(const char16_t* disk, const char16_t* mode) {
+    qvtest::InstallFakeConfigLibrary(kDirectory);
+    qvtest::SetDMCFeature(u"physical/PrinterHardDisk", disk);
+    qvtest::SetDMCFeature(u"printing/JobRetentionModeChoice", mode);
+    std::u16string name(kPrinter);
+    ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+  }
+};
+
+TEST_P(LibraryRetentionTest, TheJobHoldsWhatTheDiskAllows) {
+  const LibraryRetention& c = GetParam();
+  SetUpByLibrary(c.disk, c.mode);
+  const Bytes printer = w32test::PrinterDevMode(kPrinter);
+  EXPECT_EQ(PrivateValue(printer, GFeatureIds::kJobRetentionModeChoice), c.kept);
+  EXPECT_EQ(PrivateValue(Properties(printer), GFeatureIds::kJobRetentionModeChoice), c.kept);
+  const std::string job = Job(printer);
+  EXPECT_NE(job.find(std::string("@PJL SET ") + c.hold + "\r\n"), std::string::npos) << job.substr(0, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LibraryRetentionTest,
+    ::testing::Values(LibraryRetention{"QuickCopyWithoutDisk", u"NotInstalled", u"QuickCopy", 0, "HOLD=OFF"},
+                      LibraryRetention{"StoredJobWithoutDisk", u"NotInstalled", u"StoreJob", 0, "HOLD=OFF"},
+                      LibraryRetention{"ProofAndHoldWithoutDisk", u"NotInstalled", u"ProofNHold", 0, "HOLD=OFF"},
+                      LibraryRetention{"QuickCopyOnTheDisk", u"Installed", u"QuickCopy", 1, "HOLD=ON"},
+                      LibraryRetention{"ProofAndHoldOnTheDisk", u"Installed", u"ProofNHold", 2, "HOLD=PROOF"}),
+    [](const ::testing::TestParamInfo<LibraryRetention>& info) { return std::string(info.param.name); });
+
+// The application kept the printer's DEVMODE while the disk was there;
+// the library then sets the printer up without it. The application's
+// quick copy of before is not held either.
+TEST_F(LibraryRetentionTest, AQuickCopyOfBeforeTheDiskWentIsNotHeld) {
+  SetUpByLibrary(u"Installed", u"QuickCopy");
+  const Bytes application = w32test::PrinterDevMode(kPrinter);
+  ASSERT_NE(Job(application).find("@PJL SET HOLD=ON\r\n"), std::string::npos);
+
+  SetUpByLibrary(u"NotInstalled", u"OFF");
+  EXPECT_EQ(PrivateValue(Properties(application), GFeatureIds::kJobRetentionModeChoice), 0);
+  EXPECT_EQ(Properties(application), Convert(application));
+  const std::string job = Job(application);
+  EXPECT_NE(job.find("@PJL SET HOLD=OFF\r\n"), std::string::npos) << job.substr(0, 600);
+}
 
 }  // namespace installed_options
 }  // namespace

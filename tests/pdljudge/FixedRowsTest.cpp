@@ -751,14 +751,27 @@ image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=A
 image 2100 600 3000 1200 bits=8x4:84E008A0 c0=2040C0 c1=E0E0A0 brush=C02020 rop=A066/1 over
 )",
      {}},
-    // White and a colour other than black under a transparent code that
-    // combines: PCL XL's source transparency still leaves the page bit by
-    // bit where the colour's level has a bit set.
+    // White and a colour other than black under transparent codes that
+    // combine: PCL XL's source transparency left the page bit by bit where
+    // the colour's level has a bit set, so the colour's pixels printed
+    // neither the code's result nor the page. White first or second, with
+    // a brush of a colour, none and a white one, in grays and in colour.
     {"white_and_a_colour_image_under_a_transparent_combining_code", R"(document
 page letter portrait
 image 600 600 1500 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=C02020 rop=A010/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=FFFFFF c1=C02020 rop=A066/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=808080 c1=FFFFFF brush=208040 rop=A0E8/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=FFFFFF c1=E0E0A0 brush=2040C0 rop=A05A/1 over
+image 2100 1800 3000 2400 bits=8x4:84E008A0 c0=C08040 c1=FFFFFF rop=A022/1 over
+image 3600 1800 4500 2400 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=FFFFFF rop=A0C0/1 over
+document 296=0
+page letter portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=C02020 rop=A010/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=FFFFFF c1=C02020 rop=A066/1 over
+image 3600 600 4500 1200 bits=8x4:84E008A0 c0=808080 c1=FFFFFF brush=208040 rop=A0E8/1 over
+image 600 1800 1500 2400 bits=8x4:84E008A0 c0=FFFFFF c1=E0E0A0 brush=2040C0 rop=A0EE/1 over
 )",
-     {{"xl-combining", {kPclXl}}}},
+     {}},
     // A two-colour image's pixels that a code makes white print white
     // over the black ground (opaque and transparent codes, in colour and
     // in grays): PCL 5e's stencil of white in a job in colour was taken

@@ -258,19 +258,23 @@ const FixedRow kRows[] = {
     {"mailbox-printed-after-the-accessory-is-taken-away",
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
     // A booklet in the settings without two-sided printing (the driver's
-    // own settings, the configuration library): printed turned and
-    // two-sided, shown "Off" on the Finishing page.
-    {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
-    {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
-     {"booklet-without-duplex-printed-not-shown"}},
-    {"form-not-offered-named-alone-in-an-older-devmode", "app formname=Ledger form=alone size=188",
-     {"form-name-alone-not-refused"}},
-    {"stapling-printed-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok",
-     {"stapling-kept-after-forms"}},
-    {"library-booklet-printed-on-its-own-paper",
+    // own settings, the configuration library, which sets no two-sided
+    // printing with it): taken back as the Finishing page shows it, "Off";
+    // the job prints one page a side, one-sided, on the document's paper.
+    {"private-booklet-without-duplex", "private 279=2; print", {}},
+    {"library-booklet-without-duplex", "library printing/BookletPrintingChoice=LeftEdge", {}},
+    {"library-booklet-without-duplex-on-the-documents-paper",
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",
-     {"booklet-without-duplex-printed-not-shown"}},
+     {}},
+    // A form not offered, named alone in a shorter DEVMODE of the layout
+    // that has the form name: refused as in a full one.
+    {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
+    {"form-offered-named-alone-in-a-shorter-devmode", "app formname=A4 form=alone size=188; print", {}},
+    // Stapling, then the forms assigned to trays leave only a paper the
+    // stapler does not staple: stapling goes and the top bin takes the
+    // stapler's, on the Finishing and Destination pages and in the job.
+    {"stapling-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok; print", {}},
     // "Print Document On" a paper the forms assigned next leave no tray
     // for: the DEVMODE and the job alike give way to the paper assigned.
     {"printed-paper-after-forms-are-assigned",
@@ -316,11 +320,10 @@ const FixedRow kRows[] = {
     {"library-left-bin-without-accessory",
      "library physical/AccessoryOutputBins=NotInstalled; library printing/OutputBin=Left; print", {}},
     {"library-left-bin-under-the-accessory", "library printing/OutputBin=Left; print", {}},
-    // Beside an accessory text no accessory has, the left bin is printed
-    // and the Destination page shows the top one.
+    // Beside an accessory text no accessory has, which the Configure page
+    // shows as none chosen, the top bin too.
     {"library-left-bin-beside-an-unknown-accessory",
-     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print",
-     {"unlisted-accessory-left-bin-not-shown"}},
+     "library printing/OutputBin=Left; library physical/AccessoryOutputBins=Unlisted; print", {}},
     {"library-four-pages-a-sheet",
      "library printing/NUpChoice=FourUp; library printing/NUpChoice/NUpBordersChoice=PrintBorders; "
      "library printing/NUpChoice/NUpPageOrderChoice=DownThenLeft; print", {}},
@@ -359,12 +362,14 @@ const FixedRow kRows[] = {
     {"library-of-a-printer-of-a-long-name",
      "printer \"Imprimante de l’accueil — deuxième étage nord\"; library printing/MediaType=LETTERHEAD; "
      "library printing/Copies=25", {}},
-    // Job retention, which no page shows, in the job's PJL; a quick copy
-    // without a hard disk, which the sheets' rule takes back, is held.
-    {"library-proof-and-hold", "library printing/JobRetentionModeChoice=ProofNHold", {}},
+    // Job retention, which no page shows, in the job's PJL: held on the
+    // hard disk; without it the sheets' rules take it back, and the job
+    // holds nothing.
+    {"library-proof-and-hold",
+     "library physical/PrinterHardDisk=Installed; library printing/JobRetentionModeChoice=ProofNHold", {}},
+    {"library-proof-and-hold-without-disk", "library printing/JobRetentionModeChoice=ProofNHold", {}},
     {"library-quick-copy-without-disk",
-     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy",
-     {"retention-without-disk-printed"}},
+     "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy", {}},
     // The compact codec and a watermark of the library: the printer's
     // DEVMODE after the set-up does not convert to itself.
     {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},

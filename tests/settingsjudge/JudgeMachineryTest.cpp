@@ -307,10 +307,10 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   bin.detail = "the Destination page's bin is \"Top Bin (Face-Down)\" (UPPER), the job says OUTBIN=LOWER";
   EXPECT_EQ(explainedBy(bin), "") << "the printer's own second bin printed where the page shows the top bin is a finding";
   bin.after.insert("library");
-  EXPECT_EQ(explainedBy(bin), "unlisted-accessory-left-bin-not-shown");
+  EXPECT_EQ(explainedBy(bin), "") << "so it is after a library";
   SettingsFinding left = finding("config-unseen", "printing/OutputBin");
   left.detail = "printing/OutputBin=Left: the sheet shows \"Top Bin (Face-Down)\", not \"Left Bin (Face-Up)\"";
-  EXPECT_EQ(explainedBy(left), "unlisted-accessory-left-bin-not-shown");
+  EXPECT_EQ(explainedBy(left), "") << "the library's left bin not shown is a finding";
   left.detail = "printing/OutputBin=Top: the sheet shows \"Left Bin (Face-Up)\", not \"Top Bin (Face-Down)\"";
   EXPECT_EQ(explainedBy(left), "") << "another bin not shown is a finding";
   SettingsFinding type = finding("job", "pcl5e media type");
@@ -323,12 +323,20 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   sides.detail = "the DEVMODE asks for duplex 0, the job's first side for 1";
   EXPECT_EQ(explainedBy(sides), "") << "a job two-sided that the DEVMODE and the sheets say one-sided is a finding";
   sides.detail += " (the settings hold booklet 2)";
-  EXPECT_EQ(explainedBy(sides), "booklet-without-duplex-printed-not-shown");
+  EXPECT_EQ(explainedBy(sides), "") << "so it is with a booklet in the settings";
+  SettingsFinding staple = finding("job", "pclxl staple");
+  staple.detail = "the Finishing page's stapling is off, the job asks to staple";
+  staple.after.insert("forms");
+  EXPECT_EQ(explainedBy(staple), "") << "stapling printed that the page shows off is a finding, under forms too";
+  SettingsFinding notOffered = finding("form-name", "Ledger");
+  notOffered.detail = "the application asks for the form \"Ledger\", which DC_PAPERNAMES does not offer, by name alone, and "
+                      "DevQueryPrintEx lets it print";
+  EXPECT_EQ(explainedBy(notOffered), "") << "a form not offered let through is a finding";
   SettingsFinding hold = finding("config-unseen", "printing/JobRetentionModeChoice");
   hold.detail = "printing/JobRetentionModeChoice=ProofNHold: the job's PJL says HOLD=\"OFF\", not \"PROOF\"";
   EXPECT_EQ(explainedBy(hold), "") << "a retention the job drops is a finding";
   hold.detail = "printing/JobRetentionModeChoice=QuickCopy: the job's PJL says HOLD=\"ON\", not \"OFF\"";
-  EXPECT_EQ(explainedBy(hold), "retention-without-disk-printed");
+  EXPECT_EQ(explainedBy(hold), "") << "a quick copy held without the hard disk is a finding";
   SettingsFinding stored = finding("not-fixed", "DrvConvertDevMode");
   stored.detail = "printer after set-up: converted again, byte 266 (private area) 116 became 84";
   stored.codec = 1;

@@ -11,11 +11,10 @@
 #include "model/GStringAttribute.h"
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
-#include "ui/framework/GUISession.h"
 
 using namespace GFeatureIds;
 
-GSettingsView::GSettingsView(MPersistentObject* composite, GUISession* session, int readOnly)
+GSettingsView::GSettingsView(MPersistentObject* composite, MSettingsViewSession* session, int readOnly)
     : composite_(composite), session_(session), readOnly_(readOnly != 0 ? 1 : 0) {}
 
 GAttribute* GSettingsView::Find(const int32_t* id) const {

@@ -5,7 +5,9 @@
 // attributes by feature id and converts between their stored form and the
 // 16-bit numbers and wide strings of the controls. Every write that really
 // changes a value first hands the old attribute to the UI session's change
-// log and only then replaces it; writing an equal value is no change.
+// log and only then replaces it; writing an equal value is no change. The
+// view reaches the session through MSettingsViewSession, which the session
+// implements.
 //
 // The view owns nothing and is copied freely. A view without a composite
 // finds nothing; a read-only view refuses every write.
@@ -25,13 +27,27 @@ class GEnumAttribute;
 class GMedia;
 class GRangeAttribute;
 class GStringAttribute;
-class GUISession;
 class GValueAttribute;
 class MPersistentObject;
 
 // The composite ids that lead from the settings root to the composite that
 // holds a changed attribute.
 using GChangePath = std::vector<int32_t>;
+
+// What a view asks of the UI session behind it: the change log its writes
+// go to and the custom media it builds.
+class MSettingsViewSession {
+ public:
+  virtual ~MSettingsViewSession() = default;
+  // 1 when the log of the update cycle has a record of that id and path.
+  virtual int IsChangeLogged(const int32_t* id, const GChangePath* path) const = 0;
+  // Called by every writer of a setting before the change is made; takes
+  // the path over.
+  virtual void LogChange(const GAttribute* attribute, std::unique_ptr<GChangePath> path) = 0;
+  // The medium of a custom paper size at that resolution (borrowed), or
+  // null.
+  virtual GMedia* MakeCustomMedia(int16_t paperId, int16_t xResolution, int16_t yResolution) = 0;
+};
 
 class GSettingsView {
  public:
@@ -52,11 +68,11 @@ class GSettingsView {
   // A view over nothing: finds nothing, writes nothing.
   GSettingsView() = default;
   // Writable view over the composite; changes go to the session's log.
-  static GSettingsView Writable(MPersistentObject* composite, GUISession* session) {
+  static GSettingsView Writable(MPersistentObject* composite, MSettingsViewSession* session) {
     return GSettingsView(composite, session, 0);
   }
   // Read-only view; the session, when given, builds custom media.
-  explicit GSettingsView(MPersistentObject* composite, GUISession* session = nullptr, int readOnly = 1);
+  explicit GSettingsView(MPersistentObject* composite, MSettingsViewSession* session = nullptr, int readOnly = 1);
   GSettingsView(const GSettingsView&) = default;
   GSettingsView& operator=(const GSettingsView&) = default;
 
@@ -64,7 +80,7 @@ class GSettingsView {
   void Assign(const GSettingsView& other) { *this = other; }
 
   MPersistentObject* GetComposite() const { return composite_; }
-  GUISession* GetSession() const { return session_; }
+  MSettingsViewSession* GetSession() const { return session_; }
   int IsReadOnly() const { return readOnly_; }
 
   // ---- Look-up (depth first; a null id finds nothing) ----
@@ -138,6 +154,6 @@ class GSettingsView {
   GRangeAttribute* RangeFor(const int32_t* id, int16_t* out) const;
 
   MPersistentObject* composite_ = nullptr;
-  GUISession* session_ = nullptr;
+  MSettingsViewSession* session_ = nullptr;
   int readOnly_ = 0;
 };

@@ -29,25 +29,26 @@
 #include "resources/StringIds.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
+#include "ui/framework/MSessionRule.h"
 #include "win32/Types.h"
 
 class GUISession;
 
-class GUIRule {
+class GUIRule : public MSessionRule {
  public:
   explicit GUIRule(GUISession* session) : session_(session) {}
   GUIRule(const GUIRule&) = delete;
   GUIRule& operator=(const GUIRule&) = delete;
-  // The session deletes its rules through this base.
-  virtual ~GUIRule();
+  // The session deletes its rules through their session base.
+  ~GUIRule() override;
 
   // ---- Virtual operations, in slot order ----
   // Called in the first round of every revalidation that calls the rules;
   // rules start their keys afresh here. The base does nothing.
-  virtual void Init();
+  void Init() override;
   // The ids changed since the last call (newest first), and whether the run
   // is forced.
-  virtual void OnChange(const std::list<int32_t>& changedIds, int force) = 0;
+  void OnChange(const std::list<int32_t>& changedIds, int force) override = 0;
   // Reserved; answers 0 and is never called.
   virtual int Reserved();
   // Raises the UI-state key to level when level is higher than its value;

@@ -19,7 +19,7 @@
 #include "model/GStringConversion.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
-#include "ui/framework/GUIRule.h"
+#include "ui/framework/MSessionRule.h"
 #include "win32/Module.h"
 #include "win32/Process.h"
 
@@ -102,7 +102,7 @@ GUISession::GUISession(GUIData* data, int unattended) : data_(data), unattended_
 }
 
 GUISession::~GUISession() {
-  for (GUIRule* rule : rules_) delete rule;
+  for (MSessionRule* rule : rules_) delete rule;
   rules_.clear();
   ClearChangeLog();
   delete referenceSettings_;
@@ -227,7 +227,7 @@ int GUISession::ApplyAttributeList(const GChangeList& list) {
 
 // ---- Rules ----
 
-void GUISession::AddRule(GUIRule* rule) {
+void GUISession::AddRule(MSessionRule* rule) {
   if (rule != nullptr) rules_.push_back(rule);
 }
 

@@ -36,7 +36,7 @@ class GDriverInstance;
 class GMedia;
 class GQuickSetAccessor;
 class GResourceMappingList;
-class GUIRule;
+class MSessionRule;
 struct GUIData;
 
 // One logged change: a deep copy of the attribute as it was before the
@@ -84,7 +84,7 @@ struct GPictureSurface {
 // What the session reaches of the layers built on it (the quick-set storage
 // and the module's own provider entry) is the upward services' uiSession
 // (GUISessionHooks).
-class GUISession {
+class GUISession : public MSettingsViewSession {
  public:
   // Model values.
   // Revalidate gives up after this many rounds of OnChange past the first.
@@ -108,7 +108,7 @@ class GUISession {
   // Runs the rules until they change nothing; see the source.
   virtual void Revalidate(int force);
   // The session owns the rule from then on.
-  virtual void AddRule(GUIRule* rule);
+  virtual void AddRule(MSessionRule* rule);
   virtual void BeginUpdate(HWND window);
   // The nesting count left.
   virtual int16_t EndUpdate();
@@ -123,7 +123,7 @@ class GUISession {
   virtual int ReloadSettings();
   // Called by every writer of a setting before the change is made; takes
   // the path over.
-  virtual void LogChange(const GAttribute* attribute, std::unique_ptr<GChangePath> path);
+  void LogChange(const GAttribute* attribute, std::unique_ptr<GChangePath> path) override;
   virtual int SetRefreshNeeded(int needed);
   virtual void PushUndoLevel();
   // Closes the newest level, putting its values back when restore is 1.
@@ -151,7 +151,7 @@ class GUISession {
 
   // ---- Change log ----
   // 1 when the log of the update cycle has a record of that id and path.
-  int IsChangeLogged(const int32_t* id, const GChangePath* path) const;
+  int IsChangeLogged(const int32_t* id, const GChangePath* path) const override;
   const GChangeList& GetChangeLog() const { return changeLog_; }
   const std::list<int32_t>& GetChangedIds() const { return changedIds_; }
   size_t GetUndoDepth() const { return undoLevels_.size(); }
@@ -188,7 +188,7 @@ class GUISession {
   // state under 0x40000017 (borrowed, valid while the session lives). Null
   // without a custom-paper list; an unknown id selects Letter and gives
   // null.
-  GMedia* MakeCustomMedia(int16_t paperId, int16_t xResolution, int16_t yResolution);
+  GMedia* MakeCustomMedia(int16_t paperId, int16_t xResolution, int16_t yResolution) override;
   // The host's paper and form walks with the session's settings; the
   // callbacks are the driver core's (GSpoolerFormServices.h).
   int EnumeratePapers(GPaperNameCallback callback, void* context, int flag);
@@ -229,7 +229,7 @@ class GUISession {
   GAttributeComposite* referenceSettings_ = nullptr;
   GAttributeComposite* quickSetPool_ = nullptr;
   GUIData* data_ = nullptr;
-  std::vector<GUIRule*> rules_;
+  std::vector<MSessionRule*> rules_;
   GChangeList changeLog_;
   std::list<int32_t> changedIds_;
   std::list<GChangeList> undoLevels_;  // newest first

@@ -22,7 +22,6 @@
 #include "support/pdljudge/PdlCase.h"
 #include "support/pdljudge/PdlCaseDrawing.h"
 #include "support/pdljudge/PdlCaseJudge.h"
-#include "support/pdljudge/PdlRasterRule.h"
 #include "support/shared/TestFontReader.h"
 
 namespace qvtest {
@@ -176,20 +175,12 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
        }},
       {"xl-combining",
        "PCL XL under a code that combines prints a pen in its own colour (its interpreter strokes a pen under "
-       "the pattern copy but for the codes that keep, clear or set the page: 0x00, 0xA0, 0xAA, 0xFA, 0xFF), and "
-       "under a transparent one a two-colour image of white and a colour other than black otherwise than the "
-       "code's rule (its source transparency leaves the page bit by bit where the colour's level has a bit set)",
+       "the pattern copy but for the codes that keep, clear or set the page: 0x00, 0xA0, 0xAA, 0xFA, 0xFF)",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          const PdlItem* item = ItemOf(c, f);
          if (f.language != PdlLanguage::kPclXl || item == nullptr || item->ropCode < 0) return false;
          const int code = item->ropCode & 0xFF;
-         if (item->kind == PdlItemKind::kImage) {
-           const uint32_t c0 = item->image.colour0, c1 = item->image.colour1;
-           return item->image.width > 0 && (item->ropCode >> 12) == 0xA && code != 0xCC && code != 0xF0 &&
-                  code != 0xFC && code != 0xAA && (c0 == 0xFFFFFF) != (c1 == 0xFFFFFF) &&
-                  PdlRuleGray(c0 == 0xFFFFFF ? c1 : c0) != 0;
-         }
-         return item->kind != PdlItemKind::kText && item->pen.kind != PdlPaint::Kind::kNone && code != 0x00 &&
+         return item->kind != PdlItemKind::kImage && item->kind != PdlItemKind::kText && item->pen.kind != PdlPaint::Kind::kNone && code != 0x00 &&
                 code != 0xA0 && code != 0xAA && code != 0xFA && code != 0xFF && code != 0xF0 && code != 0xFC;
        }},
   };

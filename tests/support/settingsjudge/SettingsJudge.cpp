@@ -1373,9 +1373,10 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
   const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
   // What the sheets' rules take back of the library's features as of any
   // user's choices, by the rules' own reasons: a booklet needs two-sided
-  // printing (the duplex unit); several pages a sheet, a booklet, a scale
+  // printing (the duplex unit, and two-sided printing chosen: the library
+  // sets none with its booklet); several pages a sheet, a booklet, a scale
   // and printing on another paper rule each other out.
-  const bool noDuplex = LibraryValue(library, "physical/DuplexUnit", 1) == 0;
+  const bool noDuplex = LibraryValue(library, "physical/DuplexUnit", 1) == 0 || !look.duplex;
   const bool severalUp = LibraryValue(library, "printing/NUpChoice", 1) != 1;
   const bool bookletAsked = LibraryValue(library, "printing/BookletPrintingChoice", 0) != 0;
   const bool fitAsked = LibraryValue(library, "printing/FitToOtherSizeChoice", 0) != 0;
@@ -1415,11 +1416,6 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
           world_.TakeHandedOut();
         }
         shown = FromUtf8(job->Pjl(kind->control));
-        // Quick copies and stored jobs need the printer's hard disk (the
-        // sheets' rule takes them back without one).
-        if (f.path == "printing/JobRetentionModeChoice" && option != nullptr && (option->value == 1 || option->value == 3) &&
-            LibraryControlShows("configure.hard-disk", printer) == u"0")
-          expected = "OFF";
         break;
       }
       case Meets::kNowhere: break;
@@ -1456,6 +1452,12 @@ const LibraryOption* SettingsJudge::AsTaken(const LibraryFeatureKind& kind, cons
   // accessory's bins: the top bin takes its place.
   if (option != nullptr && kind.path == "printing/OutputBin" && option->value == 2 && outputAccessory_)
     return FindLibraryOption(kind, "Top");
+  // Held jobs need the printer's hard disk: without one the sheets' rules
+  // take quick copies and stored jobs back, and every other mode too on a
+  // printer that keeps held jobs on its disk alone, as the sample printer
+  // does.
+  if (option != nullptr && kind.path == "printing/JobRetentionModeChoice" && option->value != 0 && !hardDisk_)
+    return FindLibraryOption(kind, "OFF");
   return option;
 }
 
@@ -1483,15 +1485,24 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
     Add({"config-ignored", "settings", 0, "the printer's settings cannot be made"});
     return;
   }
-  // The output bins the printer offers: its own two while no output
-  // accessory is installed, the accessory's in their place when one is.
-  // (A text of the library no accessory has leaves the Configure page's
-  // list with no accessory chosen.)
+  // The output bins the printer offers: its own two while the installed
+  // options name no output accessory, the accessory's in place of its
+  // second when they do. The library's "NotInstalled" names none; any
+  // other text of it is kept as it is, a text no accessory has too (the
+  // Configure page then shows none chosen, and the second bin is still not
+  // offered).
   outputAccessory_ = true;
   if (std::any_of(library.begin(), library.end(), [](const LibraryFeature& f) { return f.path == "printing/OutputBin"; })) {
     const std::u16string accessory = Trimmed(LibraryControlShows("configure.output-accessory", world_.PrinterDevMode()));
     outputAccessory_ = !accessory.empty() && accessory != u"(None)";
+    for (const LibraryFeature& f : library)
+      if (f.path == "physical/AccessoryOutputBins") outputAccessory_ = outputAccessory_ || f.option != "NotInstalled";
   }
+  // The hard disk as the Configure page's More dialog shows it.
+  hardDisk_ = true;
+  if (std::any_of(library.begin(), library.end(),
+                  [](const LibraryFeature& f) { return f.path == "printing/JobRetentionModeChoice"; }))
+    hardDisk_ = LibraryControlShows("configure.hard-disk", world_.PrinterDevMode()) != u"0";
   // The features that count: those of the table, a sub-feature only when
   // its parent asks for it.
   std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;
@@ -1510,7 +1521,13 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
       if (!asked) continue;
     }
     if (GSettingQuery::Find(settings.get(), kind->id) == nullptr) continue;  // a setting this printer lacks
-    offered.emplace_back(kind, option);
+    // A booklet needs two-sided printing, which the library sets none of
+    // with it: without, the sheets' rule takes the booklet back, and it is
+    // neither held nor written back.
+    const bool bookletTakenBack = kind->id == GFeatureIds::kBookletPrintingChoice &&
+                                  GSettingQuery::NumberOr(settings.get(), kind->id, -9999) == 0 &&
+                                  GSettingQuery::NumberOr(settings.get(), GFeatureIds::kDuplex, 0) == 0;
+    if (!bookletTakenBack) offered.emplace_back(kind, option);
     const std::string said = f.path + "=" + f.option;
     if (kind->text) {
       RWCString text;
@@ -1521,7 +1538,7 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
                  option->name + "\""});
     } else {
       const int32_t value = GSettingQuery::NumberOr(settings.get(), kind->id, -9999);
-      if (value != option->value)
+      if (value != option->value && !bookletTakenBack)
         Add({"config-ignored", f.path, kind->id,
              said + ": setting " + std::to_string(kind->id) + " is " + std::to_string(value) + ", not " +
                  std::to_string(option->value)});

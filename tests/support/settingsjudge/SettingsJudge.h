@@ -127,7 +127,8 @@ class SettingsJudge {
   std::u16string LibraryControlShows(const std::string& name, const SettingsBytes& printer);
   // The option the printer takes for the library's option: the option
   // itself, or what takes its place on this printer (the top bin for the
-  // printer's own second bin beside an output accessory's bins).
+  // printer's own second bin beside an output accessory's bins, no
+  // retention without the hard disk).
   const LibraryOption* AsTaken(const LibraryFeatureKind& kind, const LibraryOption* option) const;
   void CheckHandedOut();
   void Add(SettingsFinding finding);
@@ -137,6 +138,7 @@ class SettingsJudge {
   SettingsWorld world_;
   std::vector<LibraryFeature> library_;  // the library's features as they are now
   bool outputAccessory_ = true;          // the printer has an output accessory installed
+  bool hardDisk_ = true;                 // the printer has its hard disk installed
   SettingsBytes current_;
   std::set<SettingsBytes> checked_;
   std::set<std::string> after_;  // what came before (SettingsFinding::after)

@@ -13,27 +13,6 @@ std::vector<SettingsKnownFault> MakeFaults() {
   // A fault the judge finds is marked here, with its cause as far as it is
   // known, until its mend is in.
   return {
-      // A booklet in the settings while two-sided printing is off (chosen
-      // in the driver's own settings of an application's DEVMODE, or by the
-      // configuration library, which sets no duplex with it): the Finishing
-      // page shows the booklet "Off" and the DEVMODE one-sided, and the job
-      // prints the booklet, turned and two-sided, on the booklet's own paper.
-      {"booklet-without-duplex-printed-not-shown", "a booklet of the settings without duplex is printed but not shown",
-       [](const SettingsFinding& f) {
-         if (f.kind == "config-unseen")
-           return f.subject == "printing/BookletPrintingChoice" && Has(f.detail, "the sheet shows \"Off\"");
-         return f.kind == "job" && (Ends(f.subject, " duplex") || Ends(f.subject, " orientation") ||
-                                    Ends(f.subject, " paper") || Ends(f.subject, " paper size")) &&
-                Has(f.detail, "(the settings hold booklet ");
-       }},
-      // The library's quick copy or stored job on a printer without a hard
-      // disk (the sheets' rule takes either back to no retention): the job
-      // asks the printer to hold it all the same.
-      {"retention-without-disk-printed", "a quick copy or stored job without a hard disk is held by the job",
-       [](const SettingsFinding& f) {
-         return f.kind == "config-unseen" && f.subject == "printing/JobRetentionModeChoice" &&
-                Has(f.detail, "the job's PJL says HOLD=") && Ends(f.detail, "not \"OFF\"");
-       }},
       // The compact codec, and a watermark (any, "None" too) the library
       // chose at the set-up: the printer's stored DEVMODE is no fixed
       // point, its settings come back shorter from both exports.
@@ -42,37 +21,9 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "not-fixed" && f.codec == 1 && f.after.count("library") != 0 &&
                 Has(f.detail, "printer after set-up") && Has(f.detail, "(private area)");
        }},
-      // The library's output bin "Left" beside an accessory text no
-      // accessory has (another text, or a model name in other letter
-      // case): the Configure page shows no accessory chosen, the settings
-      // keep the printer's own second bin and the job prints it
-      // (OUTBIN=LOWER), and the Destination page shows the top bin.
-      {"unlisted-accessory-left-bin-not-shown", "the library's Left bin beside an unknown accessory is printed but not shown",
-       [](const SettingsFinding& f) {
-         if (f.kind == "config-unseen")
-           return f.subject == "printing/OutputBin" && Has(f.detail, "=Left: the sheet shows \"Top Bin (Face-Down)\"");
-         return f.kind == "job" && Ends(f.subject, " output bin") && f.after.count("library") != 0 &&
-                Has(f.detail, "\"Top Bin (Face-Down)\"") && Has(f.detail, "OUTBIN=LOWER");
-       }},
       // A watermark source other than the document's own (381 not 0) in the
       // driver's own settings: the Effects page shows the watermark, the
       // job draws none.
-      // A paper named by a form name alone that DC_PAPERNAMES does not
-      // offer, in a DEVMODE of the older size: DevQueryPrintEx lets it print.
-      {"form-name-alone-not-refused", "a form not offered, named alone, is let through by DevQueryPrintEx",
-       [](const SettingsFinding& f) {
-         return f.kind == "form-name" && Has(f.detail, "by name alone, and DevQueryPrintEx lets it print");
-       }},
-      // Stapling chosen, then the forms assigned to trays change the paper:
-      // the Finishing page shows stapling off and the top bin, the job
-      // still staples into the stapler's bin.
-      {"stapling-kept-after-forms", "stapling the sheets turn off after the forms change the paper is printed",
-       [](const SettingsFinding& f) {
-         if (f.kind != "job" || f.after.count("forms") == 0) return false;
-         if (Ends(f.subject, " staple")) return Has(f.detail, "stapling is off, the job asks to staple");
-         return Ends(f.subject, " output bin") && Has(f.detail, "\"Top Bin (Face-Down)\"") &&
-                Has(f.detail, "OUTBIN=OPTIONALOUTBIN");
-       }},
       {"watermark-of-another-source-not-printed", "a watermark of another source is shown but not printed",
        [](const SettingsFinding& f) {
          return f.kind == "job" && Ends(f.subject, " watermark") && f.after.count("private") != 0 &&
