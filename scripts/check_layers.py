@@ -227,11 +227,7 @@ LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
 # declared, so that the list only shrinks.
 PUT_SETTERS_LEFT = [
     ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutImagePalette'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPatternPalette'),
     ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPenColour'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileHalftoned'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileHalftonedWithWhite'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileStencil'),
     ('pdl/pcl5e/GPcl5eMode.h', 'PutPaper'),
     ('pdl/pcl5e/GPcl5eSentState.h', 'PutRasterOperation'),
 ]
