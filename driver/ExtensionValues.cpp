@@ -1,6 +1,6 @@
 #include "driver/ExtensionValues.h"
 
-#include "driver/GDriverExtension.h"
+#include "driver/GExtensionInfoBlock.h"
 #include "model/GAttributeComposite.h"
 #include "model/GCommand.h"
 #include "model/GEnumAttribute.h"
@@ -406,8 +406,7 @@ int16_t ExtensionBinCode(int16_t outputBin) {
 }
 
 int16_t GetExtensionValue(uint16_t valueId, int16_t* out, GAttributeComposite* settings,
-                          GDriverExtension* context) {
-  GExtensionInfoBlock* block = context != nullptr ? context->GetInfoBlock() : nullptr;
+                          GExtensionInfoBlock* block) {
   if (block == nullptr || out == nullptr) return kMissing;
   const Request request{settings, block, PhaseOf(block)};
 

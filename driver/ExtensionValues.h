@@ -12,7 +12,7 @@
 #include "rw/RWCString.h"
 
 class GAttributeComposite;
-class GDriverExtension;
+struct GExtensionInfoBlock;
 
 // Answers of the dispatcher.
 namespace ExtensionValueAnswer {
@@ -22,10 +22,11 @@ constexpr int16_t kNotHandled = 3;     // an id outside the table
 constexpr int16_t kNoGeometry = 4;     // the media geometry ids asked with a settings composite
 }  // namespace ExtensionValueAnswer
 
-// Stores the value of the id in *out; see ExtensionValueAnswer. Without a
-// context or its info block, or with a null out, 1.
+// Stores the value of the id in *out; see ExtensionValueAnswer. The block
+// is the info block of the extension context (GDriverExtension) asked.
+// Without a block, or with a null out, 1.
 int16_t GetExtensionValue(uint16_t valueId, int16_t* out, GAttributeComposite* settings,
-                          GDriverExtension* context);
+                          GExtensionInfoBlock* block);
 
 // The code tables.
 int16_t ExtensionPaperCode(int16_t paperId);

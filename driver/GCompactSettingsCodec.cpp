@@ -70,6 +70,13 @@ enum : uint8_t {
   kSmallValueMax = 20,
 };
 
+// The look of a watermark that the job's watermark selection may hold
+// beside the choice: first page only, font and its character set, style,
+// size, escapement and custom angle, colour and shade.
+constexpr int32_t kWatermarkLook[] = {kWMFirstPageOnly, kWMFont,          kWMFontCharSet, kWMFontStyle,
+                                      kWMFontSize,      kWMFontEscapement, kWMCustomAngle, kWMRed,
+                                      kWMGreen,         kWMBlue,           kWMShadeLevel};
+
 constexpr int kHeaderLength = 20;
 constexpr unsigned char kHeaderByte = 0x73;
 
@@ -609,6 +616,15 @@ class CompactReader {
             childId == 0 || std::find(templates_.begin(), templates_.end(), child) != templates_.end();
         index.Add(childId, child->GetTypeId(), repeatable);
       }
+    }
+    // The job's watermark selection may hold the look of the chosen
+    // watermark beside the choice (the configuration library's watermark
+    // handlers put it there) though the defaults hold none: it is read
+    // back as written, once each and in its kind, and never made up when
+    // the stream lacks it (the defaults are what is filled in below).
+    if (id == kWatermarks) {
+      for (const int32_t look : kWatermarkLook)
+        if (index.Find(look) == nullptr) index.Add(look, look == kWMFont ? kKindString : kKindValue, false);
     }
 
     std::unique_ptr<GAttributeComposite> result;

@@ -8,7 +8,6 @@
 #include <set>
 
 #include "driver/ExtensionValues.h"
-#include "driver/GDriverInstance.h"
 #include "driver/GDynamicLibrary.h"
 #include "driver/GUpwardServices.h"
 #include "driver/osfactry.h"
@@ -333,18 +332,20 @@ int16_t StatusAnswer(uint16_t flags, int16_t trays, int16_t bins) {
 }
 
 template <class T>
-T* LoadStored(GDriverInstance* owner, const WCHAR* name) {
+T* LoadStored(MExtensionOwner* owner, const WCHAR* name) {
   GOSFactory* factory = GOSFactory::GetInstance();
   if (factory == nullptr) return nullptr;
-  MPersistentObject* object = factory->LoadObject(owner, RWWString(name), 0);
+  GDriverInstance* instance = owner != nullptr ? owner->Instance() : nullptr;
+  MPersistentObject* object = factory->LoadObject(instance, RWWString(name), 0);
   T* typed = dynamic_cast<T*>(object);
   if (typed == nullptr) Dispose(object);
   return typed;
 }
 
-void Store(GDriverInstance* owner, const WCHAR* name, const MPersistentObject* object) {
+void Store(MExtensionOwner* owner, const WCHAR* name, const MPersistentObject* object) {
   GOSFactory* factory = GOSFactory::GetInstance();
-  if (factory != nullptr && object != nullptr) factory->StoreObject(owner, RWWString(name), object);
+  if (factory != nullptr && object != nullptr)
+    factory->StoreObject(owner != nullptr ? owner->Instance() : nullptr, RWWString(name), object);
 }
 
 MPersistentAssociation* TrayAssociation(int n, int16_t pdlCode) {
@@ -393,10 +394,10 @@ GDriverExtension::GDriverExtension() {
   LiveExtensions().insert(this);
 }
 
-GDriverExtension::GDriverExtension(GDriverInstance* owner)
+GDriverExtension::GDriverExtension(MExtensionOwner* owner)
     : owner_(owner), interfaceEntry_(UpwardServices().extensionInterface) {
   info_ = new GExtensionInfoBlock();
-  info_->owner = owner;
+  info_->owner = GetOwner();
   std::lock_guard<std::mutex> guard(g_liveMutex);
   LiveExtensions().insert(this);
 }
@@ -624,7 +625,7 @@ namespace {
 
 // The tray maps: the stored ones, else the instance's source mappings and
 // the generator's PDL tray map.
-void LookUpTrayMaps(GDriverInstance* owner, GResourceMappingList*& os, bool& osLoaded, MAssociationList*& pdl,
+void LookUpTrayMaps(MExtensionOwner* owner, GResourceMappingList*& os, bool& osLoaded, MAssociationList*& pdl,
                     bool& pdlLoaded) {
   os = LoadStored<GResourceMappingList>(owner, kOsTrayMapValue);
   osLoaded = os != nullptr;
@@ -636,7 +637,7 @@ void LookUpTrayMaps(GDriverInstance* owner, GResourceMappingList*& os, bool& osL
         GSettingQuery::Find(owner->GetPeripheralConfiguration(kGeneratorPeripheral), kPdlTrayMap));
 }
 
-void LookUpBinMap(GDriverInstance* owner, MAssociationList*& pjl, bool& pjlLoaded) {
+void LookUpBinMap(MExtensionOwner* owner, MAssociationList*& pjl, bool& pjlLoaded) {
   pjl = LoadStored<MAssociationList>(owner, kPjlBinMapValue);
   pjlLoaded = pjl != nullptr;
   if (pjl == nullptr && owner != nullptr)
@@ -847,7 +848,7 @@ void GDriverExtension::BeginJob(GCommand* documentStart) {
     info_->settingsTexts[i] = RWCString();
   }
   info_->count = 0;
-  info_->owner = owner_;
+  info_->owner = GetOwner();
   info_->generator = FindGenerator();
   info_->command = documentStart;
   info_->documentSettings = DocumentSettings();
@@ -1010,7 +1011,7 @@ GCommand* GDriverExtension::OnPageEnd(GCommand* page, int secondPass) {
 
 int16_t GDriverExtension::GetUIValue(int32_t valueId, int16_t* out, GAttributeComposite* settings) {
   info_->generator = FindGenerator();
-  return GetExtensionValue(static_cast<uint16_t>(valueId), out, settings, this);
+  return GetExtensionValue(static_cast<uint16_t>(valueId), out, settings, info_);
 }
 
 int16_t GDriverExtension::GetExtSettings(char* buffer, uint32_t length, const char* extensionId) {
@@ -1036,7 +1037,8 @@ int16_t GDriverExtension::GetExtSettings(char* buffer, uint32_t length, const ch
 
 int16_t DriverGetValue(int32_t valueId, int16_t* out, void* context) {
   if (out == nullptr || !GDriverExtension::IsLive(context)) return 1;
-  return GetExtensionValue(static_cast<uint16_t>(valueId), out, nullptr, static_cast<GDriverExtension*>(context));
+  return GetExtensionValue(static_cast<uint16_t>(valueId), out, nullptr,
+                           static_cast<GDriverExtension*>(context)->GetInfoBlock());
 }
 
 int16_t DriverGetExtSettings(char* buffer, uint32_t length, const char* extensionId, void* context) {

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/GExtensionInfoBlock.h"
+#include "driver/MExtensionOwner.h"
 #include "rw/RWCString.h"
 
 class GAttributeComposite;
@@ -135,32 +137,18 @@ namespace ExtensionIds {
 constexpr int16_t kPlaceholderSlot = 100;
 }  // namespace ExtensionIds
 
-// At most this many extensions take part in a job.
-constexpr int kMaxExtensions = 4;
 // An extension's settings are at most this many bytes.
 constexpr uint16_t kMaxExtensionSettings = 50;
 // Bounds on the groups an extension hands over.
 constexpr int kMaxExtensionGroups = 8;
 constexpr int kMaxGroupEntries = 64;
 
-// What the value providers and the callbacks of a job read.
-struct GExtensionInfoBlock {
-  GDriverInstance* owner = nullptr;
-  GAttributeComposite* documentSettings = nullptr;
-  GCommand* command = nullptr;
-  // The printer's page-description generator, borrowed from the device model.
-  MPersistentObject* generator = nullptr;
-  ExtensionInfoRecord* records[kMaxExtensions] = {};
-  RWCString settingsTexts[kMaxExtensions];
-  uint16_t count = 0;
-};
-
 class GDriverExtension {
  public:
   // No owner.
   GDriverExtension();
   // Keeps the owner and the interface entry installed at this time.
-  explicit GDriverExtension(GDriverInstance* owner);
+  explicit GDriverExtension(MExtensionOwner* owner);
   // Ends what a job left behind.
   ~GDriverExtension();
   GDriverExtension(const GDriverExtension&) = delete;
@@ -197,7 +185,7 @@ class GDriverExtension {
 
   // 12 for a PCL XL generator, 11 for PCL 5e, else 0.
   int16_t GetDeviceType() const;
-  GDriverInstance* GetOwner() const { return owner_; }
+  GDriverInstance* GetOwner() const { return owner_ != nullptr ? owner_->Instance() : nullptr; }
   GExtensionInfoBlock* GetInfoBlock() const { return info_; }
   int GetJobState() const { return jobState_; }
   uint16_t GetCount() const { return count_; }
@@ -226,7 +214,7 @@ class GDriverExtension {
   ExtensionRuntimeTable* runtimeTables_[kMaxExtensions] = {};
   GDynamicLibrary* libraries_[kMaxExtensions] = {};
   int32_t eventMasks_[kMaxExtensions] = {};
-  GDriverInstance* owner_ = nullptr;
+  MExtensionOwner* owner_ = nullptr;
   void* interfaceEntry_ = nullptr;
   uint16_t count_ = 0;
   GExtensionInfoBlock* info_ = nullptr;

@@ -9,8 +9,10 @@
 
 #include "driver/GCompactSettingsCodec.h"
 #include "driver/GDriverExtension.h"
+#include "driver/GDriverInstanceAccess.h"
 #include "driver/GTrayPapers.h"
 #include "driver/GUpwardServices.h"
+#include "driver/MExtensionOwner.h"
 #include "driver/MassStorageFonts.h"
 #include "driver/NumberedValueStore.h"
 #include "driver/osfactry.h"
@@ -177,7 +179,31 @@ GDeviceFontCatalog::~GDeviceFontCatalog() = default;
 
 // ---- Construction ----
 
-GDriverInstance::GDriverInstance() { driverExtension_ = new GDriverExtension(this); }
+namespace {
+
+// What the driver extension of an instance asks of it.
+class InstanceAsExtensionOwner final : public MExtensionOwner {
+ public:
+  explicit InstanceAsExtensionOwner(GDriverInstance* instance) : instance_(instance) {}
+  GDriverInstance* Instance() override { return instance_; }
+  GAttributeComposite* StoredDocumentSettings() override { return instance_->StoredDocumentSettings(); }
+  GPeripheral* FindPrinter() override { return instance_->FindPrinter(); }
+  GConfiguration* GetPrinterConfiguration() override { return instance_->GetPrinterConfiguration(); }
+  GConfiguration* GetPeripheralConfiguration(int32_t peripheralId) override {
+    return instance_->GetPeripheralConfiguration(peripheralId);
+  }
+  GResourceMappingList* GetSourceMappings() override { return instance_->GetSourceMappings(); }
+
+ private:
+  GDriverInstance* instance_;
+};
+
+}  // namespace
+
+GDriverInstance::GDriverInstance() {
+  extensionOwner_ = new InstanceAsExtensionOwner(this);
+  driverExtension_ = new GDriverExtension(extensionOwner_);
+}
 
 GDriverInstance::~GDriverInstance() {
   DisposeInstance(deviceModel_);
@@ -189,6 +215,8 @@ GDriverInstance::~GDriverInstance() {
   DisposeInstance(appliedForms_);
   delete driverExtension_;
   driverExtension_ = nullptr;
+  delete extensionOwner_;
+  extensionOwner_ = nullptr;
 }
 
 void GDriverInstance::SetNames(const RWWString& printerName, const RWWString& driverName,
@@ -1209,3 +1237,26 @@ std::atomic<int> g_flag1100{-1};
 
 int GUIDriverInstance::IsConfigurationFlag1025Set() { return ReadProcessFlag(g_flag1025, this, kAgentUpdate); }
 int GUIDriverInstance::IsConfigurationFlag1100Set() { return ReadProcessFlag(g_flag1100, this, kConfigurationLibrary); }
+
+// ---- How the platform factory and the settings codec reach the instance
+// (GDriverInstanceAccess.h) ----
+
+RWWString InstancePrinterName(GDriverInstance* instance) {
+  if (instance == nullptr) return RWWString();
+  const auto accessor = UpwardServices().instance.printerName;
+  return accessor != nullptr ? accessor(instance) : instance->GetPrinterName();
+}
+
+MPersistentObject* InstancePrinterConfiguration(GDriverInstance* instance) {
+  if (instance == nullptr) return nullptr;
+  const auto accessor = UpwardServices().instance.printerConfiguration;
+  if (accessor != nullptr) return accessor(instance);
+  return instance->GetPrinterConfiguration();
+}
+
+MPersistentObject* InstanceDefaultSettings(GDriverInstance* instance) {
+  if (instance == nullptr) return nullptr;
+  const auto accessor = UpwardServices().instance.createDefaultSettings;
+  if (accessor != nullptr) return accessor(instance);
+  return instance->CreateDefaultSettings();
+}

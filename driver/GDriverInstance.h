@@ -26,6 +26,7 @@ class GConfiguration;
 class GCustomMediaSize;
 class GDeviceFontListComposite;
 class GDriverExtension;
+class MExtensionOwner;
 class GFormToTrayDatabase;
 class GMedia;
 class GMediaPool;
@@ -203,6 +204,9 @@ class GDriverInstance {
   void SetEventValue(int value) { eventValue_ = value; }
   int GetEventValue() const { return eventValue_; }
   GDriverExtension* GetDriverExtension() const { return driverExtension_; }
+  // The instance as a driver extension sees it (its own and any other made
+  // for it).
+  MExtensionOwner* GetExtensionOwner() const { return extensionOwner_; }
 
   // ---- The device model and the mapping lists (owned) ----
   MPersistentObject* GetDeviceModel() const { return deviceModel_; }
@@ -313,6 +317,8 @@ class GDriverInstance {
   RWCString appliedOutputAccessory_;
   int16_t defaultPaper_ = 0;
   GDriverExtension* driverExtension_ = nullptr;
+  // The instance as the driver extension sees it; it outlives the extension.
+  MExtensionOwner* extensionOwner_ = nullptr;
   int eventValue_ = 0;
 };
 

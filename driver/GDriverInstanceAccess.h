@@ -10,7 +10,8 @@
 class GDriverInstance;
 class MPersistentObject;
 
-// Empty or null without an instance.
+// Empty or null without an instance. Defined beside the instance's members
+// (GDriverInstance.cpp), which they ask when no accessor is installed.
 RWWString InstancePrinterName(GDriverInstance* instance);
 MPersistentObject* InstancePrinterConfiguration(GDriverInstance* instance);
 // A new document settings composite with the instance's defaults (the

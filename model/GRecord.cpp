@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "model/GCountedPtr.h"
-#include "model/MPersistentCompositeOnDiskImp.h"
 #include "model/MPersistentObject.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWVirtualStream.h"
@@ -109,74 +108,74 @@ GRecordComposite* GRecord::AsComposite() { return nullptr; }
 void GRecord::AddRecord(const GRecordRef&) {}
 int GRecord::GetRecordCount() const { return 1; }
 
-void GRecord::TakeByClass(GCountedRef& out, const RWClassID& classId, MPersistentCompositeOnDiskImp& store) {
+void GRecord::TakeByClass(GCountedRef& out, const RWClassID& classId, MRecordStore& store) {
   // The answer goes to out last: the key may be out's own object.
   GCountedRef result;
   Take(result, GRecordKey::ForClass(classId), store);
   out.Assign(result);
 }
-void GRecord::TakeById(GCountedRef& out, const int32_t& id, MPersistentCompositeOnDiskImp& store) {
+void GRecord::TakeById(GCountedRef& out, const int32_t& id, MRecordStore& store) {
   // The answer goes to out last: the key may be out's own object.
   GCountedRef result;
   Take(result, GRecordKey::ForFeatureId(id), store);
   out.Assign(result);
 }
-void GRecord::TakeMatching(GCountedRef& out, const MPersistentObject* object, MPersistentCompositeOnDiskImp& store) {
+void GRecord::TakeMatching(GCountedRef& out, const MPersistentObject* object, MRecordStore& store) {
   // The answer goes to out last: the key may be out's own object.
   GCountedRef result;
   Take(result, GRecordKey::ForObject(object), store);
   out.Assign(result);
 }
-int GRecord::ReplaceByClass(const RWClassID& classId, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) {
+int GRecord::ReplaceByClass(const RWClassID& classId, const GCountedRef& with, MRecordStore& store) {
   return Replace(GRecordKey::ForClass(classId), with, store);
 }
-int GRecord::ReplaceById(const int32_t& id, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) {
+int GRecord::ReplaceById(const int32_t& id, const GCountedRef& with, MRecordStore& store) {
   return Replace(GRecordKey::ForFeatureId(id), with, store);
 }
 int GRecord::ReplaceMatching(const MPersistentObject* object, const GCountedRef& with,
-                             MPersistentCompositeOnDiskImp& store) {
+                             MRecordStore& store) {
   return Replace(GRecordKey::ForObject(object), with, store);
 }
-void GRecord::PeekByClass(GCountedRef& out, const RWClassID& classId, MPersistentCompositeOnDiskImp& store) {
+void GRecord::PeekByClass(GCountedRef& out, const RWClassID& classId, MRecordStore& store) {
   // The answer goes to out last: the key may be out's own object.
   GCountedRef result;
   Peek(result, GRecordKey::ForClass(classId), store);
   out.Assign(result);
 }
-void GRecord::PeekById(GCountedRef& out, const int32_t& id, MPersistentCompositeOnDiskImp& store) {
+void GRecord::PeekById(GCountedRef& out, const int32_t& id, MRecordStore& store) {
   // The answer goes to out last: the key may be out's own object.
   GCountedRef result;
   Peek(result, GRecordKey::ForFeatureId(id), store);
   out.Assign(result);
 }
-void GRecord::PeekMatching(GCountedRef& out, const MPersistentObject* object, MPersistentCompositeOnDiskImp& store) {
+void GRecord::PeekMatching(GCountedRef& out, const MPersistentObject* object, MRecordStore& store) {
   // The answer goes to out last: the key may be out's own object.
   GCountedRef result;
   Peek(result, GRecordKey::ForObject(object), store);
   out.Assign(result);
 }
 
-void GRecord::TakeOwn(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecord::TakeOwn(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   out.Assign(GCountedRef());
   if (key.Names(*this)) store.TakeObject(out, *this);
 }
 
-int GRecord::ReplaceOwn(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) {
+int GRecord::ReplaceOwn(const GRecordKey& key, const GCountedRef& with, MRecordStore& store) {
   return key.Names(*this) ? store.ReplaceObject(*this, with) : 0;
 }
 
-void GRecord::PeekOwn(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecord::PeekOwn(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   out.Assign(GCountedRef());
   if (key.Names(*this)) store.PeekObject(out, *this);
 }
 
-void GRecord::Take(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecord::Take(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   TakeOwn(out, key, store);
 }
-int GRecord::Replace(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) {
+int GRecord::Replace(const GRecordKey& key, const GCountedRef& with, MRecordStore& store) {
   return ReplaceOwn(key, with, store);
 }
-void GRecord::Peek(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecord::Peek(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   PeekOwn(out, key, store);
 }
 

@@ -16,7 +16,6 @@
 class GCountedRef;
 class GRecord;
 class GRecordComposite;
-class MPersistentCompositeOnDiskImp;
 class MPersistentObject;
 
 constexpr RWClassID GRecordClassId = 783;
@@ -65,6 +64,26 @@ struct GRecordKey {
   bool valid = true;
 };
 
+// What the records ask of the store whose file holds their objects: the
+// object of a record, read or taken out of the file, replaced by another,
+// and the store's index. MPersistentCompositeOnDiskImp is the store.
+class MRecordStore {
+ public:
+  virtual ~MRecordStore() = default;
+  // The record's object, taken out of the file (its key and block are
+  // gone afterwards); empty when it cannot be read.
+  virtual void TakeObject(GCountedRef& out, GRecord& record) = 0;
+  // The same, leaving the object in the file.
+  virtual void PeekObject(GCountedRef& out, GRecord& record) = 0;
+  // Takes the record's object out and stores the new one in its place; 1
+  // when done.
+  virtual int ReplaceObject(GRecord& record, const GCountedRef& with) = 0;
+  // The record that the last successful ReplaceObject made; empty after.
+  virtual GRecordRef TakeReplacement() = 0;
+  // The index of everything the store holds.
+  virtual GRecordComposite& Index() = 0;
+};
+
 class GRecord : public RWCollectable {
  public:
   // Class id 0, serial 0, feature id 0.
@@ -90,19 +109,19 @@ class GRecord : public RWCollectable {
   virtual void AddRecord(const GRecordRef& record);
   // The first stored object with the key, taken out of the store's file;
   // out is empty when there is none.
-  virtual void TakeByClass(GCountedRef& out, const RWClassID& classId, MPersistentCompositeOnDiskImp& store);
-  virtual void TakeById(GCountedRef& out, const int32_t& id, MPersistentCompositeOnDiskImp& store);
-  virtual void TakeMatching(GCountedRef& out, const MPersistentObject* object, MPersistentCompositeOnDiskImp& store);
+  virtual void TakeByClass(GCountedRef& out, const RWClassID& classId, MRecordStore& store);
+  virtual void TakeById(GCountedRef& out, const int32_t& id, MRecordStore& store);
+  virtual void TakeMatching(GCountedRef& out, const MPersistentObject* object, MRecordStore& store);
   // Replaces the first stored object with the key by the object with; 1
   // when one was replaced.
-  virtual int ReplaceByClass(const RWClassID& classId, const GCountedRef& with, MPersistentCompositeOnDiskImp& store);
-  virtual int ReplaceById(const int32_t& id, const GCountedRef& with, MPersistentCompositeOnDiskImp& store);
+  virtual int ReplaceByClass(const RWClassID& classId, const GCountedRef& with, MRecordStore& store);
+  virtual int ReplaceById(const int32_t& id, const GCountedRef& with, MRecordStore& store);
   virtual int ReplaceMatching(const MPersistentObject* object, const GCountedRef& with,
-                              MPersistentCompositeOnDiskImp& store);
+                              MRecordStore& store);
   // The first stored object with the key, read; it stays in the file.
-  virtual void PeekByClass(GCountedRef& out, const RWClassID& classId, MPersistentCompositeOnDiskImp& store);
-  virtual void PeekById(GCountedRef& out, const int32_t& id, MPersistentCompositeOnDiskImp& store);
-  virtual void PeekMatching(GCountedRef& out, const MPersistentObject* object, MPersistentCompositeOnDiskImp& store);
+  virtual void PeekByClass(GCountedRef& out, const RWClassID& classId, MRecordStore& store);
+  virtual void PeekById(GCountedRef& out, const int32_t& id, MRecordStore& store);
+  virtual void PeekMatching(GCountedRef& out, const MPersistentObject* object, MRecordStore& store);
   // The stored objects this record stands for.
   virtual int GetRecordCount() const;
 
@@ -120,14 +139,14 @@ class GRecord : public RWCollectable {
  protected:
   // The three searches for any key; the named operations call them. A
   // plain record answers for itself only.
-  virtual void Take(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store);
-  virtual int Replace(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store);
-  virtual void Peek(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store);
+  virtual void Take(GCountedRef& out, const GRecordKey& key, MRecordStore& store);
+  virtual int Replace(const GRecordKey& key, const GCountedRef& with, MRecordStore& store);
+  virtual void Peek(GCountedRef& out, const GRecordKey& key, MRecordStore& store);
 
   // The searches of this record as a plain record (for the subclasses).
-  void TakeOwn(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store);
-  int ReplaceOwn(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store);
-  void PeekOwn(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store);
+  void TakeOwn(GCountedRef& out, const GRecordKey& key, MRecordStore& store);
+  int ReplaceOwn(const GRecordKey& key, const GCountedRef& with, MRecordStore& store);
+  void PeekOwn(GCountedRef& out, const GRecordKey& key, MRecordStore& store);
 
  private:
   friend class GRecordComposite;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/GCountedPtr.h"
-#include "model/MPersistentCompositeOnDiskImp.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWError.h"
 #include "rw/RWPersistence.h"
@@ -310,7 +309,7 @@ void GRecordComposite::RestoreChildren(uint32_t count, ReadOne read) {
 
 // ---- Searches ----
 
-void GRecordComposite::Take(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecordComposite::Take(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   out.Assign(GCountedRef());
   if (!isIndex_) {
     TakeOwn(out, key, store);
@@ -328,7 +327,7 @@ void GRecordComposite::Take(GCountedRef& out, const GRecordKey& key, MPersistent
   }
 }
 
-int GRecordComposite::Replace(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) {
+int GRecordComposite::Replace(const GRecordKey& key, const GCountedRef& with, MRecordStore& store) {
   if (!isIndex_) {
     if (ReplaceOwn(key, with, store) == 1) return 1;
   }
@@ -362,7 +361,7 @@ int GRecordComposite::Replace(const GRecordKey& key, const GCountedRef& with, MP
   return 0;
 }
 
-void GRecordComposite::Peek(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecordComposite::Peek(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   out.Assign(GCountedRef());
   if (!isIndex_) {
     PeekOwn(out, key, store);

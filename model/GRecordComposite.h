@@ -72,9 +72,9 @@ class GRecordComposite : public GRecord {
   // The composite's own record first, then the children in order: a child
   // whose own key matches answers (and, for take and replace, leaves this
   // list); any other child searches its own children or store.
-  void Take(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) override;
-  int Replace(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) override;
-  void Peek(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) override;
+  void Take(GCountedRef& out, const GRecordKey& key, MRecordStore& store) override;
+  int Replace(const GRecordKey& key, const GCountedRef& with, MRecordStore& store) override;
+  void Peek(GCountedRef& out, const GRecordKey& key, MRecordStore& store) override;
 
  private:
   class SearchSummary;

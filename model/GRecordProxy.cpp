@@ -47,7 +47,7 @@ void GRecordProxy::Members(Archive& archive) {
 
 RW_STORED_MEMBERS_DEFINE(GRecordProxy, GRecord)
 
-void GRecordProxy::Take(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecordProxy::Take(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   out.Assign(GCountedRef());
   if (key.Names(*this)) {
     TakeOwn(out, key, store);
@@ -65,7 +65,7 @@ void GRecordProxy::Take(GCountedRef& out, const GRecordKey& key, MPersistentComp
   }
 }
 
-int GRecordProxy::Replace(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) {
+int GRecordProxy::Replace(const GRecordKey& key, const GCountedRef& with, MRecordStore& store) {
   if (key.kind == GRecordKey::kSerial) return 0;
   if (key.Names(*this)) return ReplaceOwn(key, with, store);
   MPersistentObject* held = held_.Pointee();
@@ -75,7 +75,7 @@ int GRecordProxy::Replace(const GRecordKey& key, const GCountedRef& with, MPersi
                                         : held->ReplaceChildHandleById(key.featureId, with);
 }
 
-void GRecordProxy::Peek(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) {
+void GRecordProxy::Peek(GCountedRef& out, const GRecordKey& key, MRecordStore& store) {
   out.Assign(GCountedRef());
   if (key.Names(*this)) {
     PeekOwn(out, key, store);

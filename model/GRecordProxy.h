@@ -37,9 +37,9 @@ class GRecordProxy : public GRecord {
   // The proxy's own key first; otherwise the held composite's handle
   // operations. Replacing by a matching object never goes further than
   // the proxy itself and never replaces it.
-  void Take(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) override;
-  int Replace(const GRecordKey& key, const GCountedRef& with, MPersistentCompositeOnDiskImp& store) override;
-  void Peek(GCountedRef& out, const GRecordKey& key, MPersistentCompositeOnDiskImp& store) override;
+  void Take(GCountedRef& out, const GRecordKey& key, MRecordStore& store) override;
+  int Replace(const GRecordKey& key, const GCountedRef& with, MRecordStore& store) override;
+  void Peek(GCountedRef& out, const GRecordKey& key, MRecordStore& store) override;
 
  private:
   // Held by a counted handle: a damaged index that names one object in two

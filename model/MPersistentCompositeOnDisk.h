@@ -11,6 +11,7 @@
 
 #include "model/GCountedPtr.h"
 #include "model/MPersistentObject.h"
+#include "model/MRecordFileComposite.h"
 #include "rw/RWCString.h"
 #include "rw/RWWString.h"
 #include "rw/RWMembers.h"
@@ -19,7 +20,7 @@ class MPersistentCompositeOnDiskImp;
 
 constexpr RWClassID MPersistentCompositeOnDiskClassId = 781;
 
-class MPersistentCompositeOnDisk : public MPersistentObject {
+class MPersistentCompositeOnDisk : public MPersistentObject, public MRecordFileComposite {
  public:
   static constexpr int32_t kOpen = 1;
   static constexpr int32_t kClosed = 2;
@@ -93,9 +94,9 @@ class MPersistentCompositeOnDisk : public MPersistentObject {
   // ---- State ----
   int32_t State() const { return state_; }
   int32_t DeleteFlag() const { return deleteFlag_; }
-  const RWCString& StoredFileName() const { return fileName_; }
+  const RWCString& StoredFileName() const override { return fileName_; }
   // The store held now, without opening anything; null when none.
-  const MPersistentCompositeOnDiskImp* AttachedStore() const;
+  const MPersistentCompositeOnDiskImp* AttachedStore() const override;
 
  private:
   // The store (attaching or opening first); keep holds it for the caller.

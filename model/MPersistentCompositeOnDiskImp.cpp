@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/GRecordProxy.h"
-#include "model/MPersistentCompositeOnDisk.h"
-#include "model/RecordFileRegistry.h"
 #include "model/MPersistentKind.h"
+#include "model/MRecordFileComposite.h"
+#include "model/RecordFileLock.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWDiskBTree.h"
 #include "rw/RWError.h"
@@ -154,7 +154,7 @@ MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() {
   RecordFileLock::Scope lock;
   // From here on an opening of the name makes a new store, which finds the
   // file closed and its index written.
-  RecordFileRegistry::Forget(this);
+  if (forget_ != nullptr) forget_(this);
   CloseFile();
   // The records go now, while the lock is held: proxies among them let go
   // of their composites, which may close other stores.
@@ -416,7 +416,7 @@ MPersistentIterator* MPersistentCompositeOnDiskImp::CreateIterator() {
 // ---- Store operations ----
 
 bool MPersistentCompositeOnDiskImp::IsThisStore(MPersistentObject& object) const {
-  auto* composite = dynamic_cast<MPersistentCompositeOnDisk*>(&object);
+  auto* composite = dynamic_cast<MRecordFileComposite*>(&object);
   if (composite == nullptr) return false;
   if (composite->AttachedStore() == this) return true;
   const RWCString& name = composite->StoredFileName();

@@ -23,7 +23,7 @@ class RWFileSpaceManager;
 
 constexpr RWClassID MPersistentCompositeOnDiskImpClassId = 782;
 
-class MPersistentCompositeOnDiskImp : public MPersistentObject {
+class MPersistentCompositeOnDiskImp : public MPersistentObject, public MRecordStore {
  public:
   // Records the index may hold directly before it refuses new objects.
   static constexpr int kMaxIndexRecords = 1073741807;
@@ -93,15 +93,15 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   // The record's object, taken out of the file (its key and block are
   // gone afterwards); a composite record brings its children back into the
   // object. Empty when the key is not in the file or the block is damaged.
-  void TakeObject(GCountedRef& out, GRecord& record);
+  void TakeObject(GCountedRef& out, GRecord& record) override;
   // The same, leaving the object in the file.
-  void PeekObject(GCountedRef& out, GRecord& record);
+  void PeekObject(GCountedRef& out, GRecord& record) override;
   // Takes the record's object out and stores the new one in its place
   // (its record appended to the index, see TakeReplacement); 1 when done.
   // Nothing changes when the new object cannot be stored.
-  int ReplaceObject(GRecord& record, const GCountedRef& with);
+  int ReplaceObject(GRecord& record, const GCountedRef& with) override;
   // The record that the last successful ReplaceObject made; empty after.
-  GRecordRef TakeReplacement();
+  GRecordRef TakeReplacement() override;
 
   // ---- State ----
   const RWCString& FileName() const { return fileName_; }
@@ -112,9 +112,13 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   // Non-zero when the store has failed: its flag or its file's error
   // indicator.
   int ErrorState() const;
-  GRecordComposite& Index() { return index_; }
+  GRecordComposite& Index() override { return index_; }
   // The file is removed when the store is destroyed (at its last release).
   void RemoveFileWhenDestroyed() { removeFile_ = true; }
+  // The function told, under the record files' lock, as the store is
+  // destroyed: the registry of open files that made the store forgets it.
+  using ForgetFunction = void (*)(const MPersistentCompositeOnDiskImp* store);
+  void ForgetWhenDestroyed(ForgetFunction forget) { forget_ = forget; }
 
  private:
   friend class MPersistentCompositeOnDiskIterator;
@@ -149,6 +153,7 @@ class MPersistentCompositeOnDiskImp : public MPersistentObject {
   bool removeFile_ = false;
   int searching_ = 0;  // a search of the index runs on this store
   GRecordRef lastReplacement_;
+  ForgetFunction forget_ = nullptr;
 };
 
 // The handle-form iterator over a store's index. It reads objects with the

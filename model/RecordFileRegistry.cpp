@@ -102,6 +102,7 @@ void RecordFileRegistry::Attach(const RWCString& name, const int32_t& id, GCount
   }
   if (found.IsEmpty()) {
     auto* made = new MPersistentCompositeOnDiskImp(name, id);
+    made->ForgetWhenDestroyed(&RecordFileRegistry::Forget);
     found.Assign(GCountedRef(made));
     LiveStores().push_back(made);
   }

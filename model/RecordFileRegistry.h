@@ -1,35 +1,19 @@
 // RecordFileRegistry: the process-wide list of the record files that on-disk
 // composites have open. Each open composite has one entry {file name,
 // store}; all entries of one name share one store, so every composite of a
-// file works on the same open file and index. RecordFileLock is the one
-// lock of all record stores of the process: the registry and the stores'
-// file operations run inside it.
+// file works on the same open file and index. RecordFileLock
+// (RecordFileLock.h) is the one lock of all record stores of the process:
+// the registry and the stores' file operations run inside it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "model/GCountedPtr.h"
+#include "model/RecordFileLock.h"
 #include "rw/RWCString.h"
 
 class MPersistentCompositeOnDiskImp;
-
-class RecordFileLock {
- public:
-  // The critical section is made at start-up, or at the first use when
-  // that comes earlier; it is recursive, so locked operations may nest.
-  static void Enter();
-  static void Leave();
-
-  // Holds the lock for the length of a scope.
-  class Scope {
-   public:
-    Scope() { Enter(); }
-    ~Scope() { Leave(); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-  };
-};
 
 class RecordFileRegistry {
  public:
@@ -41,6 +25,7 @@ class RecordFileRegistry {
   // stores, each with its own idea of the file's content.
   static void Attach(const RWCString& name, const int32_t& id, GCountedRef& store);
   // A store made here is being destroyed: it is no longer found by name.
+  // Each store made here calls it as it goes.
   static void Forget(const MPersistentCompositeOnDiskImp* store);
   // Removes the first entry with the name; false when there was none.
   // remaining tells whether another entry of the name is left.

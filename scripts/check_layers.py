@@ -227,11 +227,7 @@ LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
 # declared, so that the list only shrinks.
 PUT_SETTERS_LEFT = [
     ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutImagePalette'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPatternPalette'),
     ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPenColour'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileHalftoned'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileHalftonedWithWhite'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutTileStencil'),
     ('pdl/pcl5e/GPcl5eMode.h', 'PutPaper'),
     ('pdl/pcl5e/GPcl5eSentState.h', 'PutRasterOperation'),
 ]
@@ -244,14 +240,9 @@ NOT_PRODUCT = ('tests', 'bench')
 # on any other circle, and on an entry that is no longer a circle (or has
 # shrunk), so that the list only shrinks.
 OPEN_CIRCLES = [
-    ('driver/ExtensionValues.h', 'driver/GCompactSettingsCodec.h', 'driver/GDriverExtension.h',
-     'driver/GDriverInstance.h', 'driver/GDriverInstanceAccess.h', 'driver/MassStorageFonts.h',
-     'driver/NumberedValueStore.h', 'driver/osfactry.h'),
     ('model/GAttribute.h', 'model/GCountedPtr.h', 'model/GCountedPtrVector.h', 'model/GStoredChildren.h',
      'model/MChildSearch.h', 'model/MPersistentComposite.h', 'model/MPersistentIterator.h',
      'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
-    ('model/GRecord.h', 'model/GRecordComposite.h', 'model/GRecordProxy.h', 'model/MPersistentCompositeOnDisk.h',
-     'model/MPersistentCompositeOnDiskImp.h', 'model/RecordFileRegistry.h'),
 ]
 
 

@@ -10,11 +10,14 @@
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
+#include "model/GAccessoryStapling.h"
 #include "model/GAttributeComposite.h"
 #include "model/GBin.h"
 #include "model/GConfiguration.h"
+#include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFormToTrayDatabase.h"
+#include "model/GMedia.h"
 #include "model/GMediaPool.h"
 #include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
@@ -186,9 +189,11 @@ struct GNT40DevMode::FieldPass {
   // Fields to settings and checks: the record read and its dmFields.
   const uint8_t* in = nullptr;
   uint32_t fields = 0;
-  // Checks: whether the record has the collation and form-name fields, the
-  // rejected bits, whether every field is checked, and the verdict so far.
+  // Checks: whether the record has the collation field, whether it names a
+  // form, the rejected bits, whether every field is checked, and the
+  // verdict so far.
   bool hasFormFields = false;
+  bool namesForm = false;
   uint32_t* bad = nullptr;
   bool checkAll = false;
   bool valid = true;
@@ -845,7 +850,7 @@ struct GNT40DevMode::FieldRows {
   // ---- Form name: checked only; the paper size carries the paper ----
   // A form name that names no form ends the check whatever else is asked.
   static bool FormNameCheck(FieldPass& p) {
-    if (!p.hasFormFields || (p.fields & DM_FORMNAME) == 0) return false;
+    if (!p.namesForm) return false;
     int16_t index = 0;
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
@@ -958,6 +963,7 @@ int GNT40DevMode::Validate(void* /*reserved*/, const DEVMODEW* in, int checkAll,
   pass.in = image.data();
   pass.fields = PA::GetFields(pass.in);
   pass.hasFormFields = size >= PA::kPublicSize && IsCurrentVersion(version);
+  pass.namesForm = NamesForm(reinterpret_cast<const DEVMODEW*>(image.data()));
   pass.bad = bad;
   pass.checkAll = checkAll != 0;
   for (const FieldRow& row : FieldRows::kRows)
@@ -1292,6 +1298,7 @@ void GNT40DevMode::MendRefusedFields() {
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
+  MendFinishingChoices();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1331,6 +1338,9 @@ const GNT40DevMode::RangedSetting GNT40DevMode::kRangedSettings[] = {
     {GFeatureIds::kStapling, 0, {0, 1, 2, 3, 4, 5, 7, 8, 9}},
     // A watermark on every page, the first page only, or none.
     {GFeatureIds::kWMFirstPageOnly, 0, {0, 1, 2}},
+    // The watermark the document's own settings choose: the one source the
+    // driver draws, and the one the Effects page shows.
+    {GFeatureIds::kWatermarkSource, 0, {0}},
     // One side, or two along the short or the long edge.
     {GFeatureIds::kDuplex, 0, {0, 1, 2}},
     // No booklet, or one bound at the left or the right.
@@ -1356,8 +1366,9 @@ bool GNT40DevMode::IsInRange(const RangedSetting& ranged, int32_t value) {
 // the driver's default, so that the sheets, DevQueryPrintEx and the job
 // read one value. Kept, each reader made its own of it: a scale of 0
 // printed every page as a point; a stapler choice of -1 stapled while the
-// Finishing page showed no stapling; a first-page choice of 32767 showed
-// the watermark and printed none.
+// Finishing page showed no stapling; a first-page choice of 32767, or a
+// watermark source other than the document's own, showed the watermark and
+// printed none.
 void GNT40DevMode::MendRangedSettings() {
   GAttributeComposite* settings = GetSettings();
   std::unique_ptr<GAttributeComposite> defaults;
@@ -1465,6 +1476,70 @@ bool GNT40DevMode::MendUnderForms() {
   keepAssigned(GFeatureIds::kMediaType);
   if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
   return paperChanged;
+}
+
+// The booklet rule of the Finishing page turns a booklet off while
+// two-sided printing is off, and the stapling rule turns stapling off on a
+// paper the output accessory does not staple, the stapling bin giving way
+// to the top bin. The driver's own settings reach the job without a sheet:
+// an application's private area or the configuration library (which sets
+// no two-sided printing with its booklet) held a booklet, or the forms
+// assigned to trays changed a stapled paper, and the job printed the
+// booklet, or stapled into the stapler's bin, while the Finishing page
+// showed it off. Validation takes them back the same way.
+void GNT40DevMode::MendFinishingChoices() {
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  if (SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0 &&
+      SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0)
+    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+
+  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
+  RWCString accessory;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(
+      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
+    return MeasurePaper(paperId, shortSide, longSide);
+  };
+  if (!GAccessoryStapling::Staples(accessory) || GAccessoryStapling::StaplesPaper(accessory, paper, measure)) return;
+  SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+  if (SV::GetOr(settings, GFeatureIds::kOutputBin, 0) == kStaplingOutputBin)
+    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  // The booklet maker is told in the job's header whether it staples.
+  if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
+    SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+}
+
+bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {
+  GAttributeComposite* settings = GetSettings();
+  MPersistentObject* scope = ResolutionScope(settings);
+  const int32_t x = SV::GetOr(scope, GFeatureIds::kXResolution, 0);
+  const int32_t y = SV::GetOr(scope, GFeatureIds::kYResolution, 0);
+  if (x <= 0 || y <= 0) return false;
+  const auto r = static_cast<uint16_t>(std::min(x, y));
+  std::unique_ptr<GMedia> custom;
+  const GMedia* medium = nullptr;
+  if (paperId >= GPaperIds::kFirstCustomPaper && paperId <= GPaperIds::kLastCustomPaper) {
+    // A custom paper of the settings' list, as the sheets make its medium.
+    for (MPersistentObject* child : Children(SV::Find(settings, GFeatureIds::kCustomPaperList))) {
+      auto* size = dynamic_cast<GCustomMediaSize*>(child);
+      if (size == nullptr || size->GetPaperId() != paperId) continue;
+      custom.reset(CreateMediaForCustomSize(*size, Configuration(), r, r, 0));
+      break;
+    }
+    medium = custom.get();
+  } else if (auto* pool = dynamic_cast<GMediaPool*>(SV::Find(Configuration(), GFeatureIds::kPrinterMediaPool))) {
+    medium = pool->FindMedia(paperId, 0, r, r);
+  }
+  if (medium == nullptr || medium->GetSize() == nullptr) return false;
+  const double width = static_cast<double>(medium->GetSize()->x) / x;
+  const double height = static_cast<double>(medium->GetSize()->y) / y;
+  *shortSide = std::min(width, height);
+  *longSide = std::max(width, height);
+  return true;
 }
 
 bool GNT40DevMode::OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed) {
@@ -1581,6 +1656,12 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
     if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
   }
   return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+bool GNT40DevMode::NamesForm(const DEVMODEW* dm) {
+  constexpr size_t kFormNameEnd = DM_OFFSET(dmFormName) + 2 * CCHFORMNAME;
+  return dm != nullptr && IsCurrentVersion(PA::GetWord(dm, DM_OFFSET(dmSpecVersion))) &&
+         PA::GetWord(dm, DM_OFFSET(dmSize)) >= kFormNameEnd && (PA::GetFields(dm) & DM_FORMNAME) != 0;
 }
 
 bool GNT40DevMode::NamesCustomSize(const RWWString& formName) {

@@ -64,6 +64,12 @@ class GNT40DevMode : public GDevMode {
   // paper assigned, automatic selection of the type); called by
   // MendRefusedFields. True when the paper changed.
   bool MendUnderForms();
+  // The Finishing page's choices that the paper and the other choices rule
+  // out, taken back as the sheets' rules take them: a booklet without
+  // two-sided printing, stapling on a paper the output accessory does not
+  // staple (its bin then gives way to the top bin). Called by
+  // MendRefusedFields, after the forms had their say on the paper.
+  void MendFinishingChoices();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while
@@ -73,6 +79,8 @@ class GNT40DevMode : public GDevMode {
   static bool OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed);
   // The bin that stands for one the printer does not offer.
   static constexpr int16_t kTopOutputBin = 1;
+  // The bin stapled jobs go to.
+  static constexpr int16_t kStaplingOutputBin = 3;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
@@ -102,6 +110,11 @@ class GNT40DevMode : public GDevMode {
   static RWWString CustomSizeName(GDriverInstance* instance);
   // Whether the form name is that of the custom size.
   bool NamesCustomSize(const RWWString& formName);
+  // Whether a DEVMODE names a form: DM_FORMNAME set in a record of the
+  // layout that has the field (0x0400 on) whose dmSize reaches past it. A
+  // shorter record of that layout (an application built for an earlier
+  // size) has it as much as a full one.
+  static bool NamesForm(const DEVMODEW* dm);
   virtual int ReservedQuery(int a, int b);
   virtual int MediaTypeForSource(MPersistentObject* configuration, int16_t source, RWCString* mediaType);
   virtual int SourceForMediaType(MPersistentObject* configuration, const RWCString& mediaType, int16_t* source);
@@ -147,6 +160,9 @@ class GNT40DevMode : public GDevMode {
   struct RangedSetting;
   static const RangedSetting kRangedSettings[];
   bool IsInRange(const RangedSetting& ranged, int32_t value);
+  // The paper's short and long side in inches at the settings' resolution,
+  // as the sheets' rules measure it; false without a medium.
+  bool MeasurePaper(int16_t paperId, double* shortSide, double* longSide);
 
   // The table of public fields that the two mappings and Validate walk: one
   // row per field with its mapping each way and its check (see the .cpp).

@@ -313,12 +313,10 @@ int GNT40PrinterDevMode::SettingsToPublic(GAttributeComposite* settings, DEVMODE
 }
 
 int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposite* settings) {
-  const int version = PA::GetWord(dm, DM_OFFSET(dmSpecVersion));
-  const bool hasFormName = (version == 0x0400 || version == 0x0401) &&
-                           PA::GetWord(dm, DM_OFFSET(dmSize)) >= PA::kPublicSize;
+  const bool hasFormName = NamesForm(dm);
   // The custom size named by its name alone (as DC_PAPERNAMES gives it) is
   // taken as the custom size's number is, its width and length with it.
-  if (hasFormName && (PA::GetFields(dm) & (DM_FORMNAME | DM_PAPERSIZE)) == DM_FORMNAME &&
+  if (hasFormName && (PA::GetFields(dm) & DM_PAPERSIZE) == 0 &&
       NamesCustomSize(PA::GetWideField(dm, DM_OFFSET(dmFormName), CCHFORMNAME))) {
     std::vector<uint8_t> numbered(reinterpret_cast<const uint8_t*>(dm),
                                   reinterpret_cast<const uint8_t*>(dm) + PA::kPublicSize);
@@ -327,7 +325,7 @@ int GNT40PrinterDevMode::PublicToSettings(const DEVMODEW* dm, GAttributeComposit
     return GNT40DevMode::PublicToSettings(reinterpret_cast<const DEVMODEW*>(numbered.data()), settings);
   }
   const int r = GNT40DevMode::PublicToSettings(dm, settings);
-  if (r != 1 || !hasFormName || (PA::GetFields(dm) & DM_FORMNAME) == 0) return r;
+  if (r != 1 || !hasFormName) return r;
   // A paper the DEVMODE names by its number (one of DC_PAPERS, the custom
   // size among them) is the paper asked for: an application that picks
   // another paper leaves the form name of the one before, which then names

@@ -751,16 +751,21 @@ int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint, int ink) {
   const int index = palette.Allocate();
   const int id = index + 1;
   const int wasGl2 = sent_.inGl2;
-  int32_t paletteId = 2;
-  if ((ink < 0 ? tiles_.DefinePattern(paint, id, &paletteId) : tiles_.DefineInkStencil(paint, id, ink, &paletteId)) ==
-      0) {
+  const GPcl5eTileSent tile = ink < 0 ? tiles_.DefinePattern(paint, id) : tiles_.DefineInkStencil(paint, id, ink);
+  // What the tile went out as: a stencil of one colour leaves whether the
+  // last tile was halftoned with white as it was.
+  sent_.patterns.halftonedTile = tile.halftoned;
+  if (ink < 0) sent_.patterns.halftonedWithWhite = tile.halftonedWithWhite;
+  sent_.patterns.stencilTile = tile.stencil;
+  if (!tile.defined) {
     if (wasGl2 != 0) mode_.EnterGl2Mode(0);
     return 0;
   }
+  const int32_t paletteId = tile.palette;
   GPenPalette::Entry entry;
   entry.kind = GPenPalette::kRasterPattern;
   entry.palette = static_cast<uint8_t>(paletteId);
-  entry.stencil = sent_.patterns.stencilTile;
+  entry.stencil = tile.stencil;
   // The tile's colours as they went into its palette: the printer reads
   // them there when it paints, after other tiles may have used it.
   if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&

@@ -58,22 +58,37 @@ class GPcl5eBase;
 struct GPcl5eContext;
 struct GRect;
 
+// What a tile's download sent, as the tiles part answers it: whether the
+// tile went out at all; whether it was halftoned to ink bits (a tile of
+// grays none of them white: its paper dots are no white of its own),
+// halftoned with white (the monochrome mode's mask passes need its tile),
+// or sent as a stencil of one colour whose 1 bits print entry 1 of its
+// palette (the colour modes); and the palette its indices went into.
+struct GPcl5eTileSent {
+  bool defined = false;
+  bool halftoned = false;
+  bool halftonedWithWhite = false;
+  bool stencil = false;
+  int32_t palette = 1;
+};
+
 // The tiles of pattern brushes in the printer. The raster part defines
 // them (it writes a tile as an image, a floor above the drawing state) and
-// the drawing state asks for a brush's tile as it selects the brush.
+// the drawing state asks for a brush's tile as it selects the brush,
+// keeping what each download answers in its record.
 class GPcl5ePatternTiles {
  public:
-  // Downloads the paint's tile as the pattern id (its palette in
-  // paletteId); 0 when the paint has no tile.
-  virtual int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) = 0;
+  // Downloads the paint's tile as the pattern id; not defined when the
+  // paint has no tile.
+  virtual GPcl5eTileSent DefinePattern(GPaint* paint, int32_t id) = 0;
   // Selects the palette the pattern's colours went into.
   virtual void SelectPatternPalette(int patternId) = 0;
   // The colours besides white of the paint's tile that stencils at the
   // job's resolution can carry, one each (-1: none can), and the stencil
-  // of one of them (ink, from 0) downloaded as the pattern id (its palette
-  // in paletteId; 0 when it cannot be).
+  // of one of them (ink, from 0) downloaded as the pattern id (not defined
+  // when it cannot be).
   virtual int StencilInks(GPaint* paint) const = 0;
-  virtual int32_t DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) = 0;
+  virtual GPcl5eTileSent DefineInkStencil(GPaint* paint, int32_t id, int ink) = 0;
   // In the monochrome mode, the mask of a tile halftoned with white
   // downloaded as the pattern id: ink where the tile is white, paper where
   // it paints (0 when it cannot be).
@@ -305,9 +320,8 @@ class GPcl5eDrawingState {
   bool ClipWindowInForce() const;
   // Where the pattern id went (the pen palette's entries): the palette its
   // colours went into and those colours (null: not kept); false before
-  // any pattern of the job. The palette the last tile was sent for.
+  // any pattern of the job.
   bool PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const;
-  int LastTilePalette() const;
   // Whether the image palette id (3 to 9) holds those colours already.
   bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
   // Whether the printer reads GL/2 now (else PCL): to go back to after a
@@ -328,7 +342,9 @@ class GPcl5eDrawingState {
   // ---- Images ----
   // What an image's rows print: its own colours, opaque; or, as a stencil
   // under source transparency, a colour (the colour modes: the palette's
-  // ink), a monochrome colour selected as the fill, or the brush's pattern.
+  // ink), a monochrome colour selected as the fill (also white in the
+  // colour modes, whose palette's white the printer leaves out), or the
+  // brush's pattern.
   enum class ImageInk { kOwnColours, kColourStencil, kMonochromeStencil, kPatternStencil };
   // Readies PCL for an image's rows: the transparencies and the fill the
   // ink asks for (a monochrome stencil's colour rgb), the rows' palette
@@ -345,14 +361,6 @@ class GPcl5eDrawingState {
   // brush) in force, the set as it was after: a path filled and stroked
   // but not closed is drawn with the brush alone, then with the pen alone.
   void DrawWith(int32_t flags, const std::function<void()>& draw);
-  // A pattern tile went out: whether it was halftoned to ink bits (none
-  // of its pixels white), whether it was halftoned with white, whether it went as a stencil whose 1 bits print
-  // the pen's or the foreground's colour (entry 1 of its palette), and the
-  // palette it was sent for.
-  void PutTileHalftoned(bool halftoned);
-  void PutTileHalftonedWithWhite(bool white);
-  void PutTileStencil(bool stencil);
-  void PutPatternPalette(int palette);
   // The colours an image palette (3 to 9) holds now.
   void PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours);
 

@@ -53,8 +53,6 @@ bool GPcl5eDrawingState::PatternPalette(int patternId, int& palette, const GPale
   return true;
 }
 
-int GPcl5eDrawingState::LastTilePalette() const { return sent_.patternPalette; }
-
 bool GPcl5eDrawingState::ImagePaletteHolds(int id, const GPaletteTable& colours) const {
   const std::unique_ptr<GPaletteTable>& held = sent_.imagePalettes[id - GPcl5eSentState::kFirstImagePalette];
   return held != nullptr && held->Matches(&colours) != 0;
@@ -92,14 +90,6 @@ void GPcl5eDrawingState::DrawWith(int32_t flags, const std::function<void()>& dr
   draw();
   sent_.drawing.flags = was;
 }
-
-void GPcl5eDrawingState::PutTileHalftoned(bool halftoned) { sent_.patterns.halftonedTile = halftoned; }
-
-void GPcl5eDrawingState::PutTileHalftonedWithWhite(bool white) { sent_.patterns.halftonedWithWhite = white; }
-
-void GPcl5eDrawingState::PutTileStencil(bool stencil) { sent_.patterns.stencilTile = stencil; }
-
-void GPcl5eDrawingState::PutPatternPalette(int palette) { sent_.patternPalette = palette; }
 
 void GPcl5eDrawingState::PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours) {
   if (id < GPcl5eSentState::kFirstImagePalette || id > GPcl5eSentState::kLastImagePalette) return;

@@ -134,7 +134,85 @@ size_t FanOnward(const std::vector<TurnPoint>& path, size_t i, RoundedChords& r)
   return next;
 }
 
+constexpr int kLoopPieces = 18;                   // a loop's pieces: each turns by 20 degrees
+constexpr double kTurnReach = 4.0;                // units either side of a turn that turns back
+constexpr double kBareInside = 6.0;               // units of a turn's inside left bare
+constexpr double kWholeTurn = 6.283185307179586;  // radians
+
+// The pieces of a loop laid at a turn of `turn` radians into the pen's
+// own path: a closed polygon of kLoopPieces sides of kPiece that turns a
+// full turn, starting (turn + one piece's turn) / 2 beyond the direction
+// `in` in the turn's sense, so that it meets the chords before and after
+// it by equal joins. The points after its start, the last its start.
+void LayLoop(const TurnPoint& at, double in, double turn, std::vector<TurnPoint>& out) {
+  const double sense = turn < 0 ? -1.0 : 1.0;
+  const double step = kWholeTurn / kLoopPieces;
+  TurnPoint p = at;
+  for (int k = 0; k + 1 < kLoopPieces; ++k) {
+    const double direction = in + sense * ((std::abs(turn) + step) / 2 + k * step);
+    p = TurnPoint(p.first + kPiece * std::cos(direction), p.second + kPiece * std::sin(direction));
+    out.push_back(p);
+  }
+  out.push_back(at);
+}
+
 }  // namespace
+
+std::vector<std::pair<double, double>> GPcl5eGeometry::SweepRoundTightTurns(
+    const std::vector<std::pair<double, double>>& path, double halfWidth) {
+  // The other languages stroke a curve as pieces joined round: at a turn
+  // the pen's width sweeps round its point on both sides. The printer
+  // joins the chords with the pen's own join, which fills the outside of
+  // each turn alone; the inside is filled by the chords on either side,
+  // each a band as long as the chord. Where a curve turns back (by a
+  // quarter turn or more within kTurnReach either side of a point: a cusp,
+  // a fan of short pieces) those are short and the inside lies bare in
+  // spokes, out to the pen's edge, each about the pen's half width times
+  // the turn at a point less the chords' lengths either side of it. Where
+  // one is more than kBareInside (a hundredth of an inch on a page at 600
+  // dpi; a thinner pen's turns, and wider bends, leave less), a small
+  // closed loop of short pieces, turning a whole turn, is laid into the
+  // path at the sharpest point of the turn: its joins sweep the pen's
+  // width all round that point as a round join would, and it ends where it
+  // started, so that the chords after it keep their directions. (It
+  // lengthens the path by a little over 4 units, by which a dash pattern
+  // after it runs late.)
+  const size_t n = path.size();
+  if (n < 3 || halfWidth <= 0) return path;
+  std::vector<double> along(n, 0.0), turn(n, 0.0);
+  for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Apart(path[i - 1], path[i]);
+  for (size_t i = 1; i + 1 < n; ++i) turn[i] = TurnAt(path[i - 1], path[i], path[i + 1]);
+  // The points the loops go at: the sharpest of each stretch that turns
+  // back, none within kTurnReach of the one before.
+  std::vector<bool> loop(n, false);
+  double after = -1;  // along the path, where the last loop's reach ends
+  for (size_t i = 1, first = 1, last = 1; i + 1 < n; ++i) {
+    while (along[i] - along[first] > kTurnReach) ++first;
+    last = std::max(last, i);
+    while (last + 2 < n && along[last + 1] - along[i] <= kTurnReach) ++last;
+    if (along[i] <= after) continue;
+    double total = 0, bare = 0;
+    size_t sharpest = i;
+    for (size_t j = first; j <= last; ++j) {
+      total += turn[j];
+      bare = std::max(bare, halfWidth * std::abs(turn[j]) - Apart(path[j - 1], path[j]) - Apart(path[j], path[j + 1]));
+      if (std::abs(turn[j]) > std::abs(turn[sharpest])) sharpest = j;
+    }
+    if (std::abs(total) < kWholeTurn / 4 || bare <= kBareInside || along[sharpest] <= after) continue;
+    loop[sharpest] = true;
+    after = along[sharpest] + kTurnReach;
+    i = std::max(i, sharpest);
+  }
+  std::vector<TurnPoint> out{path.front()};
+  for (size_t i = 1; i + 1 < n; ++i) {
+    out.push_back(path[i]);
+    if (loop[i])
+      LayLoop(path[i], std::atan2(path[i].second - path[i - 1].second, path[i].first - path[i - 1].first), turn[i],
+              out);
+  }
+  out.push_back(path.back());
+  return out;
+}
 
 std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
     const std::vector<std::pair<double, double>>& path) {
@@ -180,7 +258,7 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::RoundSharpTurns(
 }
 
 std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
-                                                                   GShortPoint to) {
+                                                                   GShortPoint to, double sweptHalfWidth) {
   const double reach = std::hypot(a.x - from.x, a.y - from.y) + std::hypot(b.x - a.x, b.y - a.y) +
                        std::hypot(to.x - b.x, to.y - b.y);
   const int n = static_cast<int>(std::clamp(reach / 4, 1.0, 64.0));
@@ -194,10 +272,10 @@ std::vector<std::pair<double, double>> GPcl5eGeometry::CurveChords(GShortPoint f
   // Sharp turns are rounded last, the pieces along the tangents in place:
   // a curve that turns back within a piece's reach of its end turns
   // sharply where the piece ends.
-  const auto rounded = [&from](const std::vector<std::pair<double, double>>& points) {
+  const auto rounded = [&from, sweptHalfWidth](const std::vector<std::pair<double, double>>& points) {
     std::vector<std::pair<double, double>> whole{{from.x, from.y}};
     whole.insert(whole.end(), points.begin(), points.end());
-    whole = RoundSharpTurns(whole);
+    whole = SweepRoundTightTurns(RoundSharpTurns(whole), sweptHalfWidth);
     return std::vector<std::pair<double, double>>(whole.begin() + 1, whole.end());
   };
   const std::vector<std::pair<double, double>> points(path.begin() + 1, path.end());

@@ -40,9 +40,12 @@ class GPcl5eGeometry {
   // The points the chords of that curve pass after `from`, the last one
   // `to`: a chord for every 4 units of the control polygon (at most 64),
   // a sharp turn between its ends rounded, and at each end a short piece
-  // along the curve's own tangent there.
+  // along the curve's own tangent there. With `sweptHalfWidth`, half the
+  // width of a pen whose join is not round (in drawing units), a turn
+  // whose inside that pen would leave bare is swept round as well
+  // (SweepRoundTightTurns).
   static std::vector<std::pair<double, double>> CurveChords(GShortPoint from, GShortPoint a, GShortPoint b,
-                                                            GShortPoint to);
+                                                            GShortPoint to, double sweptHalfWidth = 0);
   // The unit direction in which that curve leaves `from` (toward the
   // first of a, b and `to` that differs from it) and in which it comes
   // into `to` (from the last of `from`, a and b that differs from it);
@@ -70,4 +73,9 @@ class GPcl5eGeometry {
   // The chord points of a curve (its start first, its end last) with each
   // sharp turn between its ends rounded by a fan of short pieces.
   static std::vector<std::pair<double, double>> RoundSharpTurns(const std::vector<std::pair<double, double>>& path);
+  // The same points with a small closed loop laid at each turn whose
+  // inside a pen of that half width joined otherwise than round would
+  // leave bare: the loop sweeps the pen round the turn's point.
+  static std::vector<std::pair<double, double>> SweepRoundTightTurns(const std::vector<std::pair<double, double>>& path,
+                                                                     double halfWidth);
 };

@@ -356,6 +356,14 @@ bool GPcl5ePaths::CurvesAsChords() const {
   return drawing_.Edges() && drawing_.PenWidth() >= kChordedPenWidth;
 }
 
+double GPcl5ePaths::SweptHalfWidth() const {
+  // Round joins sweep the pen round each turn already; with no join the
+  // printer fills neither side of a turn.
+  if (drawing_.Join() == 4 || drawing_.Join() == 6) return 0;
+  const float scale = std::fabs(drawing_.Transform().Page().scaleX);
+  return (drawing_.PenWidth() + 1) / 2.0 / (scale > 0 ? scale : 1.0f);
+}
+
 void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast) {
   // Polyline-encoded, pen down, in sixteenths of a unit (four fraction
   // bits): whole units would turn the short chords of a tight turn to the
@@ -371,7 +379,7 @@ void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, i
   std::vector<size_t> ends;
   for (int k = 0; k < curves; ++k) {
     const GShortPoint* p = points + k * 3;
-    for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, p[0], p[1], p[2]))
+    for (const auto& [x, y] : GPcl5eGeometry::CurveChords(from, p[0], p[1], p[2], SweptHalfWidth()))
       at.emplace_back(std::lround(x * kScale), std::lround(y * kScale));
     if (k + 1 < curves) ends.push_back(at.size() - 1);
     from = p[2];
@@ -491,7 +499,7 @@ void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& se
       if (!s.curve) {
         at.emplace_back(s.to.x * 16L, s.to.y * 16L);
       } else {
-        for (const auto& [x, y] : GPcl5eGeometry::CurveChords(start, s.first, s.second, s.to))
+        for (const auto& [x, y] : GPcl5eGeometry::CurveChords(start, s.first, s.second, s.to, SweptHalfWidth()))
           at.emplace_back(std::lround(x * 16), std::lround(y * 16));
       }
       ends.push_back(at.size() - 1);

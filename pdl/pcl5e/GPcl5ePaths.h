@@ -105,6 +105,11 @@ class GPcl5ePaths {
   // but for the point of a mitre at a corner.)
   static constexpr int kChordedPenWidth = 12;
   bool CurvesAsChords() const;
+  // Half the pen's width on the sheet, in drawing units, where its curves'
+  // chords meet by a join that leaves the inside of a turn to them (any
+  // but a round join, or none): GPcl5eGeometry::CurveChords sweeps the pen
+  // round a turn they would leave bare. 0 for other joins.
+  double SweptHalfWidth() const;
   // Writes `curves` curves (three points each) from `from` as chords, pen
   // down (a PE, or a PD run past kMostPolylinePoints chords stroked as
   // they are drawn); without the last chord when `leaveLast` (the closing

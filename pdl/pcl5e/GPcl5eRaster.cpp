@@ -462,28 +462,28 @@ bool GPcl5eRaster::TileOf(const GPatternSource* tile, GBitmap& bitmap, GRect& bo
   return true;
 }
 
-int32_t GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-  drawing_.PutTileHalftoned(false);
-  drawing_.PutTileHalftonedWithWhite(false);
-  drawing_.PutTileStencil(false);
+GPcl5eTileSent GPcl5eRaster::DefinePattern(GPaint* paint, int32_t id) {
+  GPcl5eTileSent sent;
   GBitmap bitmap;
   GRect bounds;
   int32_t factor = 1;
-  if (!TileOf(paint, bitmap, bounds, factor)) return 0;
+  if (!TileOf(paint, bitmap, bounds, factor)) return sent;
   const GRect destination(0, 0, static_cast<int16_t>(std::min<int32_t>(bounds.Width() * factor, 32767)),
                           static_cast<int16_t>(std::min<int32_t>(bounds.Height() * factor, 32767)));
   bool white = true;
-  drawing_.PutPatternPalette(1);
+  tilePalette_ = 1;
   if (context_.colourMode == 2 && SendHalftonedTile(bitmap, factor, id, &white)) {
-    drawing_.PutTileHalftoned(!white);
-    drawing_.PutTileHalftonedWithWhite(white);
-  }
-  else if (!SendStencilTile(bitmap, factor, id))
+    sent.halftoned = !white;
+    sent.halftonedWithWhite = white;
+  } else if (SendStencilTile(bitmap, factor, id)) {
+    sent.stencil = true;
+  } else {
     DrawImage(bitmap, 1, id, bounds, destination, nullptr, 0);
+  }
+  sent.defined = true;
   // The palette the tile's indices were sent for.
-  if (paletteId != nullptr)
-    *paletteId = context_.colourMode == 0 || context_.colourMode == 1 ? drawing_.LastTilePalette() : 1;
-  return 1;
+  sent.palette = context_.colourMode == 0 || context_.colourMode == 1 ? tilePalette_ : 1;
+  return sent;
 }
 
 int GPcl5eRaster::StencilInks(GPaint* paint) const {
@@ -495,19 +495,19 @@ int GPcl5eRaster::StencilInks(GPaint* paint) const {
   return static_cast<int>(inks.inks.size());
 }
 
-int32_t GPcl5eRaster::DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) {
-  drawing_.PutTileHalftoned(false);
-  drawing_.PutTileStencil(false);
+GPcl5eTileSent GPcl5eRaster::DefineInkStencil(GPaint* paint, int32_t id, int ink) {
+  GPcl5eTileSent sent;
   GBitmap bitmap;
   GRect bounds;
   int32_t factor = 1;
   TileInks inks;
   if (!TileOf(paint, bitmap, bounds, factor) || !ReadTileInks(bitmap, factor, inks) || ink < 0 ||
       static_cast<size_t>(ink) >= inks.inks.size())
-    return 0;
+    return sent;
   SendInkStencil(inks, ink, id);
-  if (paletteId != nullptr) *paletteId = drawing_.LastTilePalette();
-  return 1;
+  sent.defined = sent.stencil = true;
+  sent.palette = tilePalette_;
+  return sent;
 }
 
 namespace {
@@ -755,7 +755,6 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
 // tile of a job at 300 dpi, where format 1 is its size. False when the
 // tile is not sent so.
 bool GPcl5eRaster::SendStencilTile(const GBitmap& given, int32_t factor, int32_t id) {
-  drawing_.PutTileStencil(false);
   TileInks inks;
   if (!ReadTileInks(given, factor, inks) || inks.inks.size() > 1) return false;
   SendInkStencil(inks, inks.inks.empty() ? -1 : 0, id);
@@ -826,7 +825,7 @@ void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
   GPaletteTable twoColours(std::vector<GColor*>{&white, &colour});
   const int palette = IndexedPalette(1, true);
   SetImagePalette(&twoColours, 1, palette);
-  drawing_.PutPatternPalette(palette);
+  tilePalette_ = palette;
   // The bits of the colour's pixels, each pixel factor times across and
   // down, rows padded to whole bytes.
   const int32_t width = tile.columns * tile.factor, height = tile.rows * tile.factor;
@@ -839,7 +838,6 @@ void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
   drawing_.Mode().EnterPclMode(0, false);
   drawing_.WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
-  drawing_.PutTileStencil(true);
 }
 
 // ---- The image writer ----
@@ -963,8 +961,16 @@ bool GPcl5eRaster::PlanImage(const GBitmap& bitmap, int32_t pattern, GRect sourc
   if (wire.colour && wire.stencilOfPattern) {
     wire.stencilColours = PatternStencilColours(&wire.stencilIndices);
   } else if (wire.colour && stencil != nullptr) {
+    // A stencil that paints white cannot carry white as its colour: the
+    // printer leaves a raster's white pixels out under source
+    // transparency, the stencil's paper and its paint alike. Its pixels go
+    // black instead, and the white solid pattern paints them, as the
+    // monochrome mode paints a stencil (FrameImage).
     const uint8_t* ink = stencil->paint.rgb;
-    GRGBColor paper(255, 255, 255, 255), paint(ink[0], ink[1], ink[2], 255);
+    wire.whiteStencil = ink[0] == 255 && ink[1] == 255 && ink[2] == 255;
+    const uint8_t level[3] = {0, 0, 0};
+    const uint8_t* colour = wire.whiteStencil ? level : ink;
+    GRGBColor paper(255, 255, 255, 255), paint(colour[0], colour[1], colour[2], 255);
     wire.stencilColours = std::make_unique<GPaletteTable>(std::vector<GColor*>{&paper, &paint});
   }
   // The wire's rows: their size and bits per pixel.
@@ -1073,7 +1079,7 @@ int GPcl5eRaster::SendImageColours(const GBitmap& bitmap, int32_t pattern, const
   if (!wire.colour) return 0;
   // The palette the rows index.
   const int id = wire.bits == 24 ? kDirectImagePalette : IndexedPalette(wire.bits, pattern != 0);
-  if (pattern != 0) drawing_.PutPatternPalette(id);
+  if (pattern != 0) tilePalette_ = id;
   if (wire.bits == 24)
     drawing_.Mode().SelectPalette(id);
   else
@@ -1093,12 +1099,13 @@ void GPcl5eRaster::FrameImage(GRasterPipelineBuilder& pipeline, int32_t compress
   drawing_.Mode().MoveCursor(static_cast<int16_t>(wire.sent.left),
                              static_cast<int16_t>(wire.sent.top + media.GetImageableOrigin()->y), true, true);
   // An image goes with the source copy; a stencil with the pattern where
-  // the source inks, unless it prints a colour of the colour modes itself.
+  // the source inks, unless it prints a colour of the colour modes itself
+  // (white it cannot: PlanImage).
   using Ink = GPcl5eDrawingState::ImageInk;
-  const Ink ink = stencil == nullptr          ? Ink::kOwnColours
-                  : wire.stencilOfPattern     ? Ink::kPatternStencil
-                  : wire.colour               ? Ink::kColourStencil
-                                              : Ink::kMonochromeStencil;
+  const Ink ink = stencil == nullptr                 ? Ink::kOwnColours
+                  : wire.stencilOfPattern            ? Ink::kPatternStencil
+                  : wire.colour && !wire.whiteStencil ? Ink::kColourStencil
+                                                     : Ink::kMonochromeStencil;
   // A stencil draws under the printer's own operation.
   const uint16_t operation =
       ink == Ink::kMonochromeStencil || ink == Ink::kPatternStencil ? GRasterOperationCodes::kSourceOrPattern

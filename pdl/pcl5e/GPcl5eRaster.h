@@ -61,9 +61,9 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
                  GClip* clip, int32_t paletteFlag);
   // Defines the tile of a pattern paint as the pattern id, reduced in
   // colour depth when the paint asks to be scaled or carries colour rows;
-  // paletteId receives the palette its cells index (1 in the monochrome
-  // mode). 0 when the paint has no tile.
-  int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) override;
+  // answers how it went out and the palette its cells index (1 in the
+  // monochrome mode); not defined when the paint has no tile.
+  GPcl5eTileSent DefinePattern(GPaint* paint, int32_t id) override;
   // In the colour modes, the colours besides white of the paint's tile
   // where each can go as a stencil at the job's resolution; -1 where none
   // can (the monochrome mode, a job at 300 dpi, a tile too large).
@@ -71,8 +71,8 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   // Defines as the pattern id the stencil of one colour besides white of
   // the paint's tile (ink, from 0, as StencilInks counts them): its pixels
   // of that colour as 1 bits at the job's resolution, its palette white
-  // and the colour (paletteId receives it); 0 when it cannot.
-  int32_t DefineInkStencil(GPaint* paint, int32_t id, int ink, int32_t* paletteId) override;
+  // and the colour (answered with it); not defined when it cannot.
+  GPcl5eTileSent DefineInkStencil(GPaint* paint, int32_t id, int ink) override;
   // In the monochrome mode, defines as the pattern id the mask of a tile
   // that SendHalftonedTile sends with white: a one-bit pattern of the
   // tile's size (enlarged as it is), ink where a pixel is white, paper
@@ -193,6 +193,9 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
     bool colour = false;
     bool printerScales = false;
     bool stencilOfPattern = false;
+    // In the colour modes, a stencil that paints white (its pixels sent
+    // black, painted by the white pattern).
+    bool whiteStencil = false;
     int32_t mode = 0;
     bool dither = false;
     std::unique_ptr<GPaletteTable> stencilColours;
@@ -233,4 +236,7 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   GPcl5eContext& context_;
   GPcl5eBase& base_;
   GPcl5eDrawingState& drawing_;
+  // The palette the tile under way went into (a tile's image rows, or its
+  // stencil's two colours).
+  int32_t tilePalette_ = 1;
 };

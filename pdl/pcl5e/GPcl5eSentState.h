@@ -267,8 +267,6 @@ struct GPcl5eSentValues {
   // The PCL foreground is black (a text in colour sets its own, and the
   // printer combines colour raster with it; 0 also when unknown).
   int32_t foregroundBlack = 1;
-  // The palette the last pattern tile was sent for, in the colour modes.
-  int patternPalette = 0;
   ImagePalettes imagePalettes;
 
   // ---- In force for the drawing operations ----

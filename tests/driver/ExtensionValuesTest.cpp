@@ -52,7 +52,7 @@ class ExtensionValuesTest : public ::testing::Test {
  protected:
   int16_t Ask(uint16_t id, GAttributeComposite* settings = nullptr) {
     out = kUntouched;
-    return GetExtensionValue(id, &out, settings, &extension);
+    return GetExtensionValue(id, &out, settings, extension.GetInfoBlock());
   }
   // Sets the job's current command and returns it.
   ExtTestCommand* Command(RWClassID classId) {
@@ -168,7 +168,7 @@ TEST_F(ExtensionValuesTest, WithoutContextOrOutputTheAnswerIsOne) {
   settings.AddChild(Value(291, 2));
   int16_t value = kUntouched;
   EXPECT_EQ(GetExtensionValue(240, &value, &settings, nullptr), 1);
-  EXPECT_EQ(GetExtensionValue(240, nullptr, &settings, &extension), 1);
+  EXPECT_EQ(GetExtensionValue(240, nullptr, &settings, extension.GetInfoBlock()), 1);
   EXPECT_EQ(value, kUntouched);
 }
 

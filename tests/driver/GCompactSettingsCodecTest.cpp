@@ -452,6 +452,48 @@ TEST_F(CompactCodecTest, WatermarkRecordsComeOnlyFromTheStream) {
   EXPECT_EQ(Child(RoundTrip(none.get(), 0).get(), 378)->GetEntryCount(), 0);
 }
 
+// The configuration library's watermark leaves the look it imported in
+// the job's watermark selection beside the choice: read back as written
+// (once each, in its kind), so that settings written again are the same
+// bytes; a selection that holds no look is given none.
+TEST_F(CompactCodecTest, TheWatermarkSelectionKeepsTheLookItHolds) {
+  auto selection = [](std::initializer_list<MPersistentObject*> look) {
+    GAttributeComposite* chosen = Group(379, {Text(383, "Draft"), Value(1112, 2), Value(382, 0), Value(381, 0)});
+    for (MPersistentObject* child : look) chosen->AddChild(child);
+    return Group(360, {Group(364, {chosen})});
+  };
+  instance_.defaults.reset(
+      Group(360, {Group(364, {Group(379, {Text(383, ""), Value(1112, 0), Value(382, 2), Value(381, 0)})})}));
+  const std::vector<int32_t> plain = {383, 1112, 382, 381};
+  const std::vector<int32_t> withLook = {383, 1112, 382, 381, 403, 388, 393, 394, 386, 387, 390, 398, 399, 400};
+  for (const int16_t selector : {0, 1}) {
+    SCOPED_TRACE(selector);
+    std::unique_ptr<MPersistentObject> chosen(selection({Value(403, 224), Value(388, 1), Value(393, 4), Value(394, 30),
+                                                         Text(386, "Courier New"), Value(387, 0), Value(390, 72),
+                                                         Value(398, 255), Value(399, 0), Value(400, 0)}));
+    std::unique_ptr<MPersistentObject> decoded = RoundTrip(chosen.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(ChildIds(Child(Child(decoded.get(), 364), 379)), withLook);
+    EXPECT_EQ(decoded->Matches(chosen.get()), 1);
+    EXPECT_EQ(Encode(writer_, decoded.get(), selector), Encode(writer_, chosen.get(), selector));
+
+    // A look of the wrong kind, a repeated one and an id that is no look
+    // are refused.
+    std::unique_ptr<MPersistentObject> odd(
+        selection({Text(390, "big"), Value(403, 32), Value(403, 64), Value(999, 1)}));
+    decoded = RoundTrip(odd.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    MPersistentObject* read = Child(Child(decoded.get(), 364), 379);
+    EXPECT_EQ(ChildIds(read), (std::vector<int32_t>{383, 1112, 382, 381, 403}));
+    EXPECT_EQ(ValueOf(read, 403), 32);
+
+    std::unique_ptr<MPersistentObject> none(selection({}));
+    decoded = RoundTrip(none.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(ChildIds(Child(Child(decoded.get(), 364), 379)), plain);
+  }
+}
+
 // A group the stream lacks comes from the defaults as a copy without the
 // blank watermark record and custom size the codec reads the stream's
 // records over: those stand for no setting.

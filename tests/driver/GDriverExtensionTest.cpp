@@ -296,7 +296,7 @@ class DriverExtensionTest : public ::testing::Test {
     InstallModule(u"rt1.dll", w32test::Export(&RtQuery<1>));
     InstallModule(u"rt2.dll", w32test::Export(&RtQuery<2>));
     InstallModule(u"rt3.dll", w32test::Export(&RtQuery<3>));
-    extension = std::make_unique<GDriverExtension>(&instance);
+    extension = std::make_unique<GDriverExtension>(instance.GetExtensionOwner());
   }
   void TearDown() override {
     extension.reset();
@@ -776,7 +776,7 @@ TEST_F(DriverExtensionJobTest, AJobStartReachesEveryRegisteredSlotDespiteGaps) {
   g_rt[2].data[ExtensionEvent::kJobStartPjl] = "@PJL SET BIN=2";
   int entryMarker = 0;
   services_.Change([&](GUpwardServices& s) { s.extensionInterface = &entryMarker; });
-  extension = std::make_unique<GDriverExtension>(&instance);
+  extension = std::make_unique<GDriverExtension>(instance.GetExtensionOwner());
   services_.Change([](GUpwardServices& s) { s.extensionInterface = nullptr; });
 
   ExtTestCommand start(705);

@@ -346,6 +346,36 @@ TEST_F(InstalledOptionsTest, APaperChosenByItsFormsNameAlone) {
   EXPECT_EQ(takenCustom, Convert(custom));
 }
 
+// An application built for an earlier size of the same layout hands a
+// shorter public part that still holds dmFormName (and no private area):
+// its form name alone chooses the paper as a full record's does, and a
+// form not offered is refused as its number is.
+TEST_F(InstalledOptionsTest, AFormNamedAloneInAShorterDevModeOfTheLayout) {
+  const Bytes own = Properties(DocumentSheet(kFinishing, {}));
+  auto shorter = [&](const std::u16string& name, size_t size) {
+    Bytes dm(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(size));
+    PutWord(dm, 68, static_cast<uint16_t>(size));  // dmSize
+    PutWord(dm, 70, 0);                              // dmDriverExtra
+    PutDword(dm, kFieldsOffset, (Dword(dm, kFieldsOffset) | DM_FORMNAME) & ~static_cast<uint32_t>(DM_PAPERSIZE));
+    PutWord(dm, kPaperSizeField, 0);
+    for (size_t c = 0; c < 32; ++c) PutWord(dm, kFormNameOffset + 2 * c, c < name.size() ? name[c] : 0);
+    return dm;
+  };
+  // 166 ends right behind dmFormName.
+  for (const size_t size : {size_t{166}, size_t{188}}) {
+    SCOPED_TRACE(size);
+    std::u16string reason;
+    EXPECT_FALSE(Query(shorter(u"Ledger", size), &reason)) << "a form not offered prints";
+    EXPECT_EQ(qvtest::Narrow(reason), "Paper size not supported on the device");
+
+    const Bytes a4 = shorter(u"A4", size);
+    EXPECT_TRUE(Query(a4, &reason)) << qvtest::Narrow(reason);
+    const Bytes taken = Properties(a4);
+    EXPECT_EQ(Short(taken, kPaperSizeField), DMPAPER_A4);
+    EXPECT_NE(Job(a4).find("\x1b&l26A"), std::string::npos) << "the job is not on A4";
+  }
+}
+
 // ---- A paper type the forms take away ----
 
 // The Paper page's Transparency, then forms assigned to the trays on the
@@ -390,6 +420,87 @@ TEST_F(InstalledOptionsTest, APrintedPaperTheFormsLeaveNoTrayForGivesWayInTheJob
     const std::string job = Job(*dm);
     EXPECT_NE(job.find("PAPER=A4"), std::string::npos) << "the job is not on A4";
     EXPECT_NE(job.find("\x1b&l26A"), std::string::npos) << "the job's page is not A4";
+  }
+}
+
+// ---- Finishing the paper or the other choices rule out ----
+
+// Stapling on the Finishing page, then the forms assigned to the trays on
+// the device sheet leave a paper alone: one the stapler (the 20-sheet one,
+// Letter and A4) does not staple turns stapling off and the stapler's bin
+// back to the top bin, on the pages and in the job of the application's
+// own DEVMODE; one it staples keeps both.
+struct FormsUnderStapling {
+  const char16_t* paper;
+  bool staples;
+};
+
+void PrintTo(const FormsUnderStapling& c, std::ostream* os) { *os << qvtest::Narrow(c.paper); }
+
+class FormsUnderStaplingTest : public InstalledOptionsTest, public ::testing::WithParamInterface<FormsUnderStapling> {};
+
+TEST_P(FormsUnderStaplingTest, StaplingGoesWhereTheStaplerCannotStapleThePaper) {
+  const Bytes stapled = DocumentSheet(kFinishing, {Action::SetCheck(kStapleCheck, true)});
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kStaplerChoice), 1);
+  ASSERT_EQ(PrivateValue(stapled, GFeatureIds::kOutputBin), 3) << "stapled jobs go to the stapler's bin";
+  Configure({ChooseItem(kFormsTrayList, u"Tray 2"), ChooseItem(kFormsPaperSizeList, GetParam().paper)}, kForms);
+
+  const bool staples = GetParam().staples;
+  const Bytes taken = Properties(stapled);
+  EXPECT_EQ(taken, Convert(stapled));
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kStaplerChoice), staples ? 1 : 0);
+  EXPECT_EQ(PrivateValue(taken, GFeatureIds::kOutputBin), staples ? 3 : 1);
+  EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kStapleCheck)).substr(0, 1), staples ? "1" : "0");
+  if (!staples) EXPECT_EQ(qvtest::Narrow(Shows(taken, kDestination, kOutputBinList)), "Top Bin (Face-Down)");
+  std::u16string reason;
+  EXPECT_TRUE(Query(taken, &reason)) << qvtest::Narrow(reason);
+  for (const Bytes* dm : {&stapled, &taken}) {
+    const std::string job = Job(*dm);
+    EXPECT_EQ(job.find("FINISH=STAPLE") != std::string::npos, staples);
+    EXPECT_EQ(job.find("OPTIONALOUTBIN") != std::string::npos, staples) << "the stapler's bin";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, FormsUnderStaplingTest,
+                         ::testing::Values(FormsUnderStapling{u"Legal", false}, FormsUnderStapling{u"A4", true}),
+                         [](const ::testing::TestParamInfo<FormsUnderStapling>& info) {
+                           return qvtest::Narrow(info.param.paper);
+                         });
+
+// A booklet needs two-sided printing: the Finishing page turns it off while
+// two-sided printing is off. The application's print dialog sets one side
+// over the sheet's booklet, and a configuration library names a booklet
+// with no two-sided printing: the DEVMODE, the page and the job all print
+// one page a side, one-sided and upright.
+TEST_F(InstalledOptionsTest, ABookletWithoutTwoSidedPrintingIsNotPrinted) {
+  Bytes oneSided = DocumentSheet(
+      kFinishing, {Action::SetCheck(kDuplexCheck, true), ChooseItem(kBookletChoiceList, u"Letter (Left Binding)")});
+  ASSERT_EQ(PrivateValue(oneSided, GFeatureIds::kBookletPrintingChoice), 1);
+  PutWord(oneSided, kDuplexOffset, DMDUP_SIMPLEX);
+
+  qvtest::InstallFakeConfigLibrary(kDirectory);
+  // A library lists features in both contexts: the job defaults are read
+  // after the installed options.
+  qvtest::SetDMCFeature(u"physical/DuplexUnit", u"Installed");
+  qvtest::SetDMCFeature(u"printing/BookletPrintingChoice", u"RightEdge");
+  std::u16string name(kPrinter);
+  ASSERT_EQ(loaded_.Symbol<PrinterEventProc>("DrvPrinterEvent")(name.data(), 3, 0, 0), TRUE);
+  // The printer's DEVMODE the spooler keeps, which applications start from.
+  const std::vector<BYTE> stored = w32test::PrinterDevMode(kPrinter);
+  Bytes library(stored.begin(), stored.end());
+
+  for (const Bytes* dm : {&oneSided, &library}) {
+    SCOPED_TRACE(dm == &library ? "the library's" : "the application's");
+    const Bytes taken = Properties(*dm);
+    EXPECT_EQ(Short(taken, kDuplexOffset), DMDUP_SIMPLEX);
+    EXPECT_EQ(PrivateValue(taken, GFeatureIds::kBookletPrintingChoice), 0);
+    EXPECT_EQ(qvtest::Narrow(Shows(taken, kFinishing, kBookletChoiceList)), "Off (greyed)");
+    for (const Bytes* printed : {dm, &taken}) {
+      const std::string job = Job(*printed);
+      EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos) << "the job is two-sided";
+      EXPECT_EQ(job.find("\x1b&l1O"), std::string::npos) << "the job's page is turned";
+      EXPECT_NE(job.find("\x1b&l2A"), std::string::npos) << "the job is not on Letter";
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 // curves' tangents meet there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,65 @@ TEST_P(CurveOutlinesTest, AWidePensCurvesMeetAtASharpCornerWithThePensJoin) {
     EXPECT_EQ(JobDriver::DarkAt(rendered.pages[0], pages[0], 100, 2333 + j.dx, 583), j.point) << j.what;
     EXPECT_EQ(JobDriver::DarkAt(rendered.pages[0], pages[0], 100, 2300 + j.dx, 490), j.point) << j.what;
     EXPECT_FALSE(JobDriver::DarkAt(rendered.pages[0], pages[0], 100, 2255 + j.dx, 365)) << j.what << ", past the tip";
+  }
+}
+
+TEST_P(CurveOutlinesTest, AWidePenSweepsRoundWhereACurveTurnsBack) {
+  // Curves that turn back within a segment far tighter than half the pen,
+  // with less than half the pen's width of stroke on either side of the
+  // turn: a hook round (1981, 712.6) whose one dash of 76 dots starts 36
+  // dots before the turn and ends 36 past it, mitred and bevelled, and a
+  // short hook round (1981, 1712.5) 20 and 29 dots long either side of
+  // its turn. The other languages stroke the pieces of a curve joined
+  // round, so the pen's width sweeps round the turn: a disc of its half
+  // width about the turn's point is ink, on the inside of the turn as on
+  // the outside. (PCL 5e joined its chords with the pen's join, which
+  // left the inside of the turn bare in spokes.)
+  const std::vector<GShortPoint> hook = {{1945, 729}, {2013, 699}, {2014, 710}, {1681, 754}};
+  const std::vector<GShortPoint> shortHook = {{1963, 1721}, {1986, 1711}, {1991, 1710}, {1952, 1715}};
+  const struct {
+    const char* what;
+    const std::vector<GShortPoint>* curve;
+    int16_t dx;
+    std::vector<int16_t> dashes;
+    GJoint* join;
+    double x, y;  // the point the curve turns back round
+  } strokes[] = {
+      {"the mitred dash", &hook, 0, {76, 260}, new GMiterJoint(10, nullptr), 1981, 712.6},
+      {"the bevelled dash", &hook, 1000, {76, 260}, new GJoint(2, nullptr), 2981, 712.6},
+      {"the short hook", &shortHook, 0, {}, new GMiterJoint(10, nullptr), 1980.8, 1712.5},
+  };
+  const int width = 146;
+  JobDriver job(GetParam());
+  const std::vector<JobPage> pages(1);
+  ASSERT_EQ(job.PrintDocument(pages, [&](size_t) {
+    std::vector<GCommand*> drawn;
+    for (const auto& s : strokes) {
+      std::vector<GShortPoint> moved = *s.curve;
+      for (GShortPoint& p : moved) p.x = static_cast<int16_t>(p.x + s.dx);
+      drawn.push_back(CurvesPath({moved}, false, OutlineBundle(width, s.dashes, s.join)));
+    }
+    return drawn;
+  }), 0);
+  const qvtest::RenderedJob rendered = job.Render(job.LastJobBytes(), "curve_turning_back", 600);
+  ASSERT_EQ(rendered.pages.size(), 1u);
+  for (const auto& s : strokes) {
+    const double r = width / 2.0;
+    // All round the turn's point, within the pen's reach.
+    for (int degrees = 0; degrees < 360; degrees += 30) {
+      const double a = degrees * 3.141592653589793 / 180;
+      EXPECT_TRUE(JobDriver::DarkAt(rendered.pages[0], pages[0], 600, static_cast<int>(s.x + 0.8 * r * std::cos(a)),
+                                    static_cast<int>(s.y + 0.8 * r * std::sin(a))))
+          << s.what << ", " << degrees << " degrees round the turn";
+    }
+    // Beyond the pen's reach on the outside of the turn (its legs lie to
+    // the left).
+    for (int degrees : {-45, 0, 45}) {
+      const double a = degrees * 3.141592653589793 / 180;
+      EXPECT_FALSE(JobDriver::DarkAt(rendered.pages[0], pages[0], 600, static_cast<int>(s.x + 1.2 * r * std::cos(a)),
+                                     static_cast<int>(s.y + 1.2 * r * std::sin(a))))
+          << s.what << ", past the pen " << degrees << " degrees round the turn";
+    }
   }
 }
 

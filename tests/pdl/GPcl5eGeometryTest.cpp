@@ -132,4 +132,56 @@ TEST(GPcl5eGeometryTest, ACurveHookedAtItsEndGoesAsChordsWithoutASharpJoin) {
   }
 }
 
+// A pen whose join is not round sweeps round a turn its chords would
+// leave bare on the inside by a closed loop laid at the turn's point; a
+// turn the chords fill, or one of a thinner pen, goes as it did, point for
+// point. Every chord of the loop meets the next gently, the loop ends
+// where it started and the chords after it keep their places.
+TEST(GPcl5eGeometryTest, AWidePenSweepsRoundOnlyATurnItsChordsLeaveBare) {
+  struct Case {
+    const char* what;
+    GShortPoint from, a, b, to;
+    double halfWidth;
+    bool looped;
+  };
+  const Case cases[] = {
+      {"a hook tighter than half the pen", {945, 729}, {1013, 699}, {1014, 710}, {681, 754}, 73.5, true},
+      {"a cusp (a fan of short pieces)", {2000, 2000}, {2080, 1960}, {2080, 1975}, {2000, 1985}, 70.5, true},
+      {"the hook with a thin pen", {945, 729}, {1013, 699}, {1014, 710}, {681, 754}, 6.5, false},
+      {"a wide bend", {600, 1000}, {600, 1500}, {2100, 1500}, {2100, 1000}, 80.5, false},
+  };
+  constexpr double kSharp = 1.0;  // radians: the turn a fan rounds
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::pair<double, double>> plain = GPcl5eGeometry::CurveChords(c.from, c.a, c.b, c.to);
+    const std::vector<std::pair<double, double>> swept =
+        GPcl5eGeometry::CurveChords(c.from, c.a, c.b, c.to, c.halfWidth);
+    if (!c.looped) {
+      EXPECT_EQ(swept, plain);
+      continue;
+    }
+    ASSERT_GT(swept.size(), plain.size());
+    // The points of the plain chords, in order, each where it was; what
+    // lies between two of them is a loop back to the first.
+    size_t k = 0;
+    for (size_t i = 0; i < swept.size() && k < plain.size(); ++i) {
+      if (swept[i] != plain[k]) continue;
+      // Just before it, the point before it (or a loop back to that).
+      if (i > 0 && k > 0) EXPECT_EQ(swept[i - 1], plain[k - 1]) << "point " << i;
+      ++k;
+    }
+    EXPECT_EQ(k, plain.size());
+    double x = c.from.x, y = c.from.y, dx = 0, dy = 0;
+    for (size_t i = 0; i < swept.size(); ++i) {
+      const double nx = swept[i].first - x, ny = swept[i].second - y;
+      if (nx == 0 && ny == 0) continue;
+      if (i > 0 && (dx != 0 || dy != 0)) {
+        EXPECT_LE(std::abs(std::atan2(dx * ny - dy * nx, dx * nx + dy * ny)), kSharp) << "chord " << i;
+      }
+      dx = nx, dy = ny, x = swept[i].first, y = swept[i].second;
+    }
+    EXPECT_EQ(swept.back(), plain.back());
+  }
+}
+
 }  // namespace

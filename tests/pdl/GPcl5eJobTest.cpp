@@ -409,9 +409,13 @@ TEST(GPcl5eDrawing, WidePenCurvesGoAsChordsWithThePensJoin) {
     }
     // The chords, 64 a curve here and a tangent piece at each end, less
     // the chord points within that piece's reach of an end, sum to the
-    // curve's end.
-    EXPECT_GE(numbers.size(), 1u + 2 * 128);
-    EXPECT_LE(numbers.size(), 1u + 2 * 132);
+    // curve's end. The first curve turns back 20 units from its start
+    // (a cusp at about (3928, 4214)): the wide pen sweeps round it by a
+    // loop of 18 pieces that ends where it starts; the pen of 12 leaves
+    // too little of that turn's inside bare for one.
+    const size_t loop = width == 118 ? 2 * 18 : 0;
+    EXPECT_GE(numbers.size(), 1u + 2 * 128 + loop);
+    EXPECT_LE(numbers.size(), 1u + 2 * 132 + loop);
     // The direction of a move, against the tangent toward (dx, dy), in
     // degrees.
     const auto off = [](int mx, int my, int dx, int dy) {

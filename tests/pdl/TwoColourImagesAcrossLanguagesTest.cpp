@@ -36,12 +36,15 @@ using qvtest::PdlLanguage;
 constexpr int kGrayDpi = 600;
 constexpr int kTolerance = 20;
 
-// How the job turns colours into what it prints.
-enum class Job { kGray, kGrayByWeights, kColour };
+// How the job turns colours into what it prints: grays in the monochrome
+// mode, by the printer's weights, grays on a colour printer (PCL 5e's
+// colour mode printing grays), or colours.
+enum class Job { kGray, kGrayByWeights, kGrayOnColourPrinter, kColour };
 
 const char* JobName(Job job) {
   switch (job) {
     case Job::kGrayByWeights: return "GrayByWeights";
+    case Job::kGrayOnColourPrinter: return "GrayOnColourPrinter";
     case Job::kColour: return "Colour";
     default: return "Gray";
   }
@@ -101,6 +104,17 @@ const ImageCase kCases[] = {
      {kTileMean, kTileMean, 0, 255}},
     {"black and white under the brush where black", &kBlack, &kWhite, 0xB0B8, true, Job::kColour,
      {kTileMean, kTileMean, 0, 255}},
+    // A code that makes the black pixels white (0x33, the source
+    // inverted) covers the black ground with white: the white a stencil
+    // paints is no paper of its own, opaque or transparent.
+    {"black and white inverted, opaque", &kBlack, &kWhite, 0xB033, false, Job::kGray, {255, 255, 0, 0}},
+    {"black and white inverted, opaque", &kBlack, &kWhite, 0xB033, false, Job::kGrayOnColourPrinter,
+     {255, 255, 0, 0}},
+    {"black and white inverted, opaque", &kBlack, &kWhite, 0xB033, false, Job::kColour, {255, 255, 0, 0}},
+    {"black and white inverted, transparent", &kBlack, &kWhite, 0xA033, false, Job::kGray, {255, 255, 0, 255}},
+    {"black and white inverted, transparent", &kBlack, &kWhite, 0xA033, false, Job::kGrayOnColourPrinter,
+     {255, 255, 0, 255}},
+    {"black and white inverted, transparent", &kBlack, &kWhite, 0xA033, false, Job::kColour, {255, 255, 0, 255}},
 };
 
 // Case i's image on the page (dots at 600 dpi from the imageable origin):
@@ -118,14 +132,17 @@ GGraphicBundle* Fill(GPaint* paint) {
   return bundle;
 }
 
-// The black ground, the brush the case leaves in force (a small square of
-// it below the image, out of the quarters), then the image under the
+// The black ground (under the opaque pattern copy, whatever the case
+// before left in force), the brush the case leaves in force (a small square
+// of it below the image, out of the quarters), then the image under the
 // operation.
 std::vector<GCommand*> Draw(const ImageCase& c, size_t i) {
   const GRect box = ImageBox(i);
   std::vector<GCommand*> commands;
-  commands.push_back(qvtest::JobRectangle(GRect(box.left, box.top, static_cast<int16_t>(box.left + 600), box.bottom),
-                                          Fill(qvtest::Pcl5Paint(0, 0, 0))));
+  GGraphicBundle* ground = Fill(qvtest::Pcl5Paint(0, 0, 0));
+  ground->SetRasterOperation(new GRasterOperation(0xB0F0, kRopExtended, nullptr));
+  commands.push_back(
+      qvtest::JobRectangle(GRect(box.left, box.top, static_cast<int16_t>(box.left + 600), box.bottom), ground));
   if (c.patternBrush)
     commands.push_back(qvtest::JobRectangle(
         GRect(box.left, static_cast<int16_t>(box.bottom + 60), static_cast<int16_t>(box.left + 120),
@@ -155,9 +172,11 @@ TEST_P(TwoColourImagesAcrossLanguagesTest, EachQuarterPrintsTheGrayTheOperationG
     if (c.job == kind) cases.push_back(&c);
   qvtest::Pcl5PrintSide side;
   if (kind == Job::kGrayByWeights) side.UseWeightedGray(8, 0, 255, 0);
+  if (kind == Job::kGrayOnColourPrinter) side.SetColourDevice(1);
   JobDriver job(language);
   job.instance = &side;
   if (kind == Job::kColour) job.SetJobValue(GFeatureIds::kPrintColorAsGray, 0);
+  if (kind == Job::kGrayOnColourPrinter) job.SetJobValue(GFeatureIds::kPrintColorAsGray, 1);
   const JobPage sheet;
   ASSERT_EQ(job.PrintDocument({sheet},
                               [&](size_t) {
@@ -183,7 +202,7 @@ TEST_P(TwoColourImagesAcrossLanguagesTest, EachQuarterPrintsTheGrayTheOperationG
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoColourImagesAcrossLanguagesTest,
-                         ::testing::Combine(::testing::Values(Job::kGray, Job::kGrayByWeights, Job::kColour),
+                         ::testing::Combine(::testing::Values(Job::kGray, Job::kGrayByWeights, Job::kGrayOnColourPrinter, Job::kColour),
                                             ::testing::ValuesIn(qvtest::kAllLanguages)),
                          [](const ::testing::TestParamInfo<std::tuple<Job, PdlLanguage>>& info) {
                            return std::string(JobName(std::get<0>(info.param))) + "_" +

@@ -807,24 +807,30 @@ image 3600 600 4500 1200 bits=8x4:84E008A0 c0=808080 c1=FFFFFF brush=208040 rop=
 image 600 1800 1500 2400 bits=8x4:84E008A0 c0=FFFFFF c1=E0E0A0 brush=2040C0 rop=A0EE/1 over
 )",
      {}},
-    // A two-colour image's pixels that a code makes white, in a job in
-    // colour: PCL 5e's stencil of white is taken for its own transparent
-    // paper, and the black ground stays (opaque and transparent codes).
+    // A two-colour image's pixels that a code makes white print white
+    // over the black ground (opaque and transparent codes, in colour and
+    // in grays): PCL 5e's stencil of white in a job in colour was taken
+    // for its own transparent paper, and the ground stayed.
     {"white_image_pixels_under_operations_in_colour", R"(document 296=0
 page a4 portrait
 image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=A087/1 over
 image 2100 600 3000 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=B033/1 over
 image 3600 600 4500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=C02020 rop=A0FF/1 over
+document 296=1
+page a4 portrait
+image 600 600 1500 1200 bits=8x4:84E008A0 c0=000000 c1=FFFFFF brush=000000 rop=A087/1 over
+image 2100 600 3000 1200 bits=8x4:84E008A0 c0=2040C0 c1=FFFFFF brush=000000 rop=B033/1 over
 )",
-     {{"pcl5e-white-stencil-in-colour", {kPcl5e}}}},
+     {}},
     // A wide dashed tile pen along a curve that turns back tighter than
-    // half the pen (a cusp): PCL 5e leaves part of the stroke bare round
-    // the turn, which PCL XL and PostScript sweep round.
+    // half the pen (a cusp), its dash ending just past the turn: the pen
+    // sweeps round the turn in every language (PCL 5e left the inside of
+    // the turn bare, joining its chords with the pen's mitre).
     {"wide_dashed_tile_pen_round_a_cusp", R"(document
 page letter portrait
 curve 945,729 1013,699 1014,710 681,754 pen=146/tile:8x8:F3BC6DEABF47A1D5:000000:2040C0:0:1 brush=none dash=76,260
 )",
-     {{"pcl5e-wide-pen-cusp", {kPcl5e}}}},
+     {}},
     // A thin black dashed curve with a segment that turns back: PCL 5e's
     // dashes lie partly where PCL XL's and PostScript's gaps are.
     {"thin_dashed_curve_round_a_cusp", R"(document

@@ -258,19 +258,23 @@ const FixedRow kRows[] = {
     {"mailbox-printed-after-the-accessory-is-taken-away",
      "doc destination.bin #4 ok; device configure.output-accessory #2 ok; reload; print", {}},
     // A booklet in the settings without two-sided printing (the driver's
-    // own settings, the configuration library): printed turned and
-    // two-sided, shown "Off" on the Finishing page.
-    {"private-booklet-printed-not-shown", "private 279=2; print", {"booklet-without-duplex-printed-not-shown"}},
-    {"library-booklet-printed-not-shown", "library printing/BookletPrintingChoice=LeftEdge",
-     {"booklet-without-duplex-printed-not-shown"}},
-    {"form-not-offered-named-alone-in-an-older-devmode", "app formname=Ledger form=alone size=188",
-     {"form-name-alone-not-refused"}},
-    {"stapling-printed-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok",
-     {"stapling-kept-after-forms"}},
-    {"library-booklet-printed-on-its-own-paper",
+    // own settings, the configuration library, which sets no two-sided
+    // printing with it): taken back as the Finishing page shows it, "Off";
+    // the job prints one page a side, one-sided, on the document's paper.
+    {"private-booklet-without-duplex", "private 279=2; print", {}},
+    {"library-booklet-without-duplex", "library printing/BookletPrintingChoice=LeftEdge", {}},
+    {"library-booklet-without-duplex-on-the-documents-paper",
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",
-     {"booklet-without-duplex-printed-not-shown"}},
+     {}},
+    // A form not offered, named alone in a shorter DEVMODE of the layout
+    // that has the form name: refused as in a full one.
+    {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
+    {"form-offered-named-alone-in-a-shorter-devmode", "app formname=A4 form=alone size=188; print", {}},
+    // Stapling, then the forms assigned to trays leave only a paper the
+    // stapler does not staple: stapling goes and the top bin takes the
+    // stapler's, on the Finishing and Destination pages and in the job.
+    {"stapling-after-forms-change-the-paper", "doc finishing.staple on ok; device forms.paper-2 #536918 ok; print", {}},
     // "Print Document On" a paper the forms assigned next leave no tray
     // for: the DEVMODE and the job alike give way to the paper assigned.
     {"printed-paper-after-forms-are-assigned",
@@ -366,11 +370,11 @@ const FixedRow kRows[] = {
     {"library-proof-and-hold-without-disk", "library printing/JobRetentionModeChoice=ProofNHold", {}},
     {"library-quick-copy-without-disk",
      "library physical/PrinterHardDisk=NotInstalled; library printing/JobRetentionModeChoice=QuickCopy", {}},
-    // The compact codec and a watermark of the library: the printer's
-    // DEVMODE after the set-up does not convert to itself.
-    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {"library-watermark-compact-not-fixed"}},
-    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None",
-     {"library-watermark-compact-not-fixed"}},
+    // The compact codec and a watermark of the library, which leaves its
+    // look in the job's watermark selection: the printer's DEVMODE after
+    // the set-up converts to itself.
+    {"library-watermark-compact-codec", "codec 1; library printing/Watermarks=Draft", {}},
+    {"library-watermark-changed-compact-codec", "codec 1; relibrary printing/Watermarks=None", {}},
     // A DEVMODE of the 0x0300 layout names no form: its form name alone
     // chooses nothing.
     {"form-name-of-an-earlier-layout", "app formname=A4 form=alone version=0x00000300", {}},
@@ -379,9 +383,8 @@ const FixedRow kRows[] = {
     {"fit-printed-after-forms-are-assigned",
      "doc effects.print-document-on on ok; doc watermark.style #45670 ok; device forms.paper-4 #48715 ok", {}},
     // A watermark of another source in the driver's own settings: shown on
-    // the Effects page, not printed.
-    {"watermark-of-another-source", "doc watermark.angle on ok; private 381=3; print",
-     {"watermark-of-another-source-not-printed"}},
+    // the Effects page and printed, as the document's own.
+    {"watermark-of-another-source", "doc watermark.angle on ok; private 381=3; print", {}},
     // Collation ignored without the collation unit: the More dialog shows
     // it off.
     {"library-ignore-collation-without-collation-unit",

@@ -323,7 +323,15 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   sides.detail = "the DEVMODE asks for duplex 0, the job's first side for 1";
   EXPECT_EQ(explainedBy(sides), "") << "a job two-sided that the DEVMODE and the sheets say one-sided is a finding";
   sides.detail += " (the settings hold booklet 2)";
-  EXPECT_EQ(explainedBy(sides), "booklet-without-duplex-printed-not-shown");
+  EXPECT_EQ(explainedBy(sides), "") << "so it is with a booklet in the settings";
+  SettingsFinding staple = finding("job", "pclxl staple");
+  staple.detail = "the Finishing page's stapling is off, the job asks to staple";
+  staple.after.insert("forms");
+  EXPECT_EQ(explainedBy(staple), "") << "stapling printed that the page shows off is a finding, under forms too";
+  SettingsFinding notOffered = finding("form-name", "Ledger");
+  notOffered.detail = "the application asks for the form \"Ledger\", which DC_PAPERNAMES does not offer, by name alone, and "
+                      "DevQueryPrintEx lets it print";
+  EXPECT_EQ(explainedBy(notOffered), "") << "a form not offered let through is a finding";
   SettingsFinding hold = finding("config-unseen", "printing/JobRetentionModeChoice");
   hold.detail = "printing/JobRetentionModeChoice=ProofNHold: the job's PJL says HOLD=\"OFF\", not \"PROOF\"";
   EXPECT_EQ(explainedBy(hold), "") << "a retention the job drops is a finding";
@@ -334,14 +342,12 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   stored.codec = 1;
   EXPECT_EQ(explainedBy(stored), "") << "the printer's DEVMODE no fixed point, without a library, is a finding";
   stored.after.insert("library");
-  EXPECT_EQ(explainedBy(stored), "library-watermark-compact-not-fixed");
-  stored.codec = 0;
-  EXPECT_EQ(explainedBy(stored), "") << "in the framing it is a finding";
+  EXPECT_EQ(explainedBy(stored), "") << "so it is after a library set the printer up";
   SettingsFinding unmarked = finding("job", "pcl5e watermark");
   unmarked.detail = "the Effects page's watermark is \"Draft\", and the job's first side draws none";
   EXPECT_EQ(explainedBy(unmarked), "") << "a watermark shown and not printed is a finding";
   unmarked.after.insert("private");
-  EXPECT_EQ(explainedBy(unmarked), "watermark-of-another-source-not-printed");
+  EXPECT_EQ(explainedBy(unmarked), "") << "so it is after the driver's own settings changed";
 }
 
 // ---- What a job carries, read from its bytes ----

@@ -13,6 +13,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GSettingQuery.h"
 #include "support/shared/ModuleExportTypes.h"
+#include "support/shared/PclInterpreter.h"
 #include "support/settingsjudge/SettingsWorld.h"
 
 namespace {
@@ -45,6 +46,10 @@ const Case kCases[] = {
     {GFeatureIds::kWMFirstPageOnly, 2, 2}, {GFeatureIds::kNUpChoice, 3, 1}, {GFeatureIds::kNUpChoice, 0, 1},
     {GFeatureIds::kNUpChoice, 4, 4}, {GFeatureIds::kNUpPageOrderChoice, 4, 0},
     {GFeatureIds::kBookletPrintingChoice, 3, 0},
+    // The watermark's source: the document's own (0) is the one the driver
+    // draws and the Effects page shows.
+    {GFeatureIds::kWatermarkSource, 3, 0}, {GFeatureIds::kWatermarkSource, -1, 0},
+    {GFeatureIds::kWatermarkSource, 0, 0},
 };
 
 // The sample printer set up, and its DEVMODE as an application gets it.
@@ -131,6 +136,47 @@ TEST_F(PrivateSettings, TheDevModeNamesTheResolutionItsSettingsHold) {
     EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kXResolution, -1), 600);
     EXPECT_EQ(GSettingQuery::NumberOr(job.get(), GFeatureIds::kYResolution, -1), 600);
   }
+}
+
+// The pixels of the first page of the PCL 5e job printed with the DEVMODE
+// that are not white, as the PCL interpreter renders it; -1 when there is
+// no page.
+long MarkedPixels(SettingsWorld& world, const SettingsBytes& dm, const std::string& interpreter) {
+  const PrintedJob job = world.Print(dm, "pcl5e");
+  EXPECT_EQ(job.status, 0) << job.message;
+  const RenderedJob rendered = RenderPcl(interpreter, job.bytes, "private_watermark", 50);
+  EXPECT_EQ(rendered.status, 0) << rendered.errors;
+  if (rendered.pages.empty()) return -1;
+  const GrayPage& page = rendered.pages.front();
+  long marked = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) marked += page.At(x, y) < 250 ? 1 : 0;
+  return marked;
+}
+
+// The library's "Draft" watermark, with its source written as another
+// than the document's own: the Effects page shows "Draft", and the job
+// prints it as it prints the document's own; it printed none.
+TEST(PrivateWatermarkSource, AnotherSourcePrintsTheWatermarkTheEffectsPageShows) {
+  const std::string interpreter = PclInterpreter();
+  ASSERT_FALSE(interpreter.empty()) << kNoInterpreter;
+  SettingsWorld world;
+  std::string why;
+  ASSERT_TRUE(world.Start(0, {{"printing/Watermarks", "Draft"}}, &why)) << why;
+  SettingsBytes printer;
+  ASSERT_EQ(world.DocumentProperties(&printer, nullptr, DM_COPY), 1);
+
+  const long own = MarkedPixels(world, printer, interpreter);
+  const long none =
+      MarkedPixels(world, world.WithPrivateSetting(printer, GFeatureIds::kWMFirstPageOnly, 2, true), interpreter);
+  ASSERT_GT(own, none) << "the document's own watermark is printed";
+  const SettingsBytes other = world.WithPrivateSetting(printer, GFeatureIds::kWatermarkSource, 3, true);
+  ASSERT_FALSE(other.empty());
+  EXPECT_EQ(MarkedPixels(world, other, interpreter), own);
+  SettingsBytes taken;
+  SettingsBytes given = other;
+  ASSERT_EQ(world.DocumentProperties(&taken, &given, DM_IN_BUFFER | DM_COPY), 1);
+  EXPECT_EQ(MarkedPixels(world, taken, interpreter), own);
 }
 
 }  // namespace private_settings

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "model/GAccessoryStapling.h"
 #include "model/GAttributeComposite.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
@@ -47,12 +48,12 @@ constexpr int k8KName = StringIds::k8KName;
 constexpr int k16KName = StringIds::k16KName;
 
 // Output accessories.
-constexpr const char* kStapler20 = "K5203";
+constexpr const char* kStapler20 = GAccessoryStapling::kStapler20;
 constexpr const char* kMailbox = "K5204";
 constexpr const char* kMailbox2 = "K5205";
-constexpr const char* kStapler50 = "K5206";
+constexpr const char* kStapler50 = GAccessoryStapling::kStapler50;
 constexpr const char* kStacker = "K5207";
-constexpr const char* kBookletMaker = "VXN-62";
+constexpr const char* kBookletMaker = GAccessoryStapling::kBookletMaker;
 constexpr const char* kPlainStacker = "2500SHEET OUTPUT TRAY";
 
 constexpr int16_t kNoStaple = 7;
@@ -202,22 +203,12 @@ int GStapleRule::DiagonalStapleAllowed(GUISession* session) {
 }
 
 int GStapleRule::AccessoryStaples(const RWCString& accessory, int16_t paperId) {
-  double shortSide = 0;
-  double longSide = 0;
-  if (accessory == RWCString(kStapler20)) return In(paperId, {1, 23}) ? 1 : 0;
-  if (accessory == RWCString(kStapler50)) {
-    if (PaperSizeIsEnvelope(paperId) != 0 || paperId == 41) return 0;
-    if (In(paperId, {1, 6, 17, 21, 22, 23, 27, 39, 40, 42, 43, 44})) return 1;
-    if (MeasurePaper(paperId, &shortSide, &longSide) == 0) return 0;
-    return InRange(shortSide, 5.83, 11.69) && InRange(longSide, 7.48, 18.11) ? 1 : 0;
-  }
-  if (accessory == RWCString(kBookletMaker)) {
-    if (PaperSizeIsEnvelope(paperId) != 0 || paperId == 41) return 0;
-    if (In(paperId, {1, 6, 21, 22, 23, 39})) return 1;
-    if (MeasurePaper(paperId, &shortSide, &longSide) == 0) return 0;
-    return InRange(shortSide, 8.5, 11.0) && InRange(longSide, 11.0, 17.0) ? 1 : 0;
-  }
-  return 1;
+  return GAccessoryStapling::StaplesPaper(accessory, paperId,
+                                          [this](int16_t paper, double* shortSide, double* longSide) {
+                                            return MeasurePaper(paper, shortSide, longSide) != 0;
+                                          })
+             ? 1
+             : 0;
 }
 
 void GStapleRule::ApplyDefaultStapling(const RWCString& accessory) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/GAccessoryStapling.h"
 #include "model/GAttributeComposite.h"
 #include "model/GCapabilities.h"
 #include "model/GFeatureIds.h"
@@ -75,12 +76,7 @@ int GUIRule::Watched(const std::list<int32_t>& changedIds, int force, std::initi
   return 0;
 }
 
-int GUIRule::PaperSizeIsEnvelope(int paperId) {
-  return (paperId >= 8 && paperId <= 16) || paperId == 50 || paperId == 52 || paperId == 59 || paperId == 60 ||
-                 paperId == 73
-             ? 1
-             : 0;
-}
+int GUIRule::PaperSizeIsEnvelope(int paperId) { return GAccessoryStapling::IsEnvelope(paperId) ? 1 : 0; }
 
 // ---- The sheet settings ----
 

@@ -158,32 +158,12 @@ inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
   static const std::vector<PdlKnownFault> kFaults = {
-      {"pcl5e-wide-pen-cusp",
-       "PCL 5e leaves part of a wide pen's stroke bare where a curve turns back within a segment (a cusp), "
-       "which PCL XL and PostScript sweep round",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && f.kind == "ink" && item != nullptr && item->penWidth >= 100 &&
-                CurveTurnsBack(*item);
-       }},
       {"pcl5e-dash-round-a-cusp",
        "PCL 5e lays a dash pattern along a curve that turns back within a segment (a cusp) otherwise than PCL XL "
        "and PostScript: its dashes lie partly where the others' gaps are",
        [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
          const PdlItem* item = ItemOf(c, f);
          return f.language == PdlLanguage::kPcl5e && f.kind == "dash" && item != nullptr && CurveTurnsBack(*item);
-       }},
-      {"pcl5e-white-stencil-in-colour",
-       "PCL 5e in a job in colour leaves the page as it is where a raster operation makes a two-colour image's "
-       "pixels white: its stencil painting white is taken for the stencil's transparent paper",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         if (f.language != PdlLanguage::kPcl5e || item == nullptr || item->kind != PdlItemKind::kImage ||
-             item->image.width <= 0 || item->ropCode < 0)
-           return false;
-         for (const auto& [id, value] : c.documents[f.document].settings)
-           if (id == GFeatureIds::kPrintColorAsGray) return value == 0;
-         return false;
        }},
   };
   return kFaults;

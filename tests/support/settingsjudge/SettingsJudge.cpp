@@ -1373,9 +1373,10 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
   const bool booklet = !look.booklet.empty() && Trimmed(look.booklet) != u"Off";
   // What the sheets' rules take back of the library's features as of any
   // user's choices, by the rules' own reasons: a booklet needs two-sided
-  // printing (the duplex unit); several pages a sheet, a booklet, a scale
+  // printing (the duplex unit, and two-sided printing chosen: the library
+  // sets none with its booklet); several pages a sheet, a booklet, a scale
   // and printing on another paper rule each other out.
-  const bool noDuplex = LibraryValue(library, "physical/DuplexUnit", 1) == 0;
+  const bool noDuplex = LibraryValue(library, "physical/DuplexUnit", 1) == 0 || !look.duplex;
   const bool severalUp = LibraryValue(library, "printing/NUpChoice", 1) != 1;
   const bool bookletAsked = LibraryValue(library, "printing/BookletPrintingChoice", 0) != 0;
   const bool fitAsked = LibraryValue(library, "printing/FitToOtherSizeChoice", 0) != 0;
@@ -1520,7 +1521,13 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
       if (!asked) continue;
     }
     if (GSettingQuery::Find(settings.get(), kind->id) == nullptr) continue;  // a setting this printer lacks
-    offered.emplace_back(kind, option);
+    // A booklet needs two-sided printing, which the library sets none of
+    // with it: without, the sheets' rule takes the booklet back, and it is
+    // neither held nor written back.
+    const bool bookletTakenBack = kind->id == GFeatureIds::kBookletPrintingChoice &&
+                                  GSettingQuery::NumberOr(settings.get(), kind->id, -9999) == 0 &&
+                                  GSettingQuery::NumberOr(settings.get(), GFeatureIds::kDuplex, 0) == 0;
+    if (!bookletTakenBack) offered.emplace_back(kind, option);
     const std::string said = f.path + "=" + f.option;
     if (kind->text) {
       RWCString text;
@@ -1531,7 +1538,7 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
                  option->name + "\""});
     } else {
       const int32_t value = GSettingQuery::NumberOr(settings.get(), kind->id, -9999);
-      if (value != option->value)
+      if (value != option->value && !bookletTakenBack)
         Add({"config-ignored", f.path, kind->id,
              said + ": setting " + std::to_string(kind->id) + " is " + std::to_string(value) + ", not " +
                  std::to_string(option->value)});

@@ -146,7 +146,9 @@ class TestPcl5e : public GPcl5e {
     return output_.TakeStatus();
   }
   int32_t DefinePattern(GPaint* paint, int32_t id, int32_t* paletteId) {
-    return raster_.DefinePattern(paint, id, paletteId);
+    const GPcl5eTileSent sent = raster_.DefinePattern(paint, id);
+    if (sent.defined && paletteId != nullptr) *paletteId = sent.palette;
+    return sent.defined ? 1 : 0;
   }
 };
 

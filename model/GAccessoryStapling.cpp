@@ -1,0 +1,50 @@
+#include "model/GAccessoryStapling.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "model/GPaperIds.h"
+
+namespace GAccessoryStapling {
+
+namespace {
+
+bool In(int16_t value, std::initializer_list<int16_t> values) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+bool Within(double value, double low, double high) { return value >= low && value <= high; }
+
+}  // namespace
+
+bool Staples(const RWCString& accessory) {
+  return accessory == RWCString(kStapler20) || accessory == RWCString(kStapler50) ||
+         accessory == RWCString(kBookletMaker);
+}
+
+bool IsEnvelope(int paperId) {
+  return (paperId >= 8 && paperId <= 16) || paperId == 50 || paperId == 52 || paperId == 59 || paperId == 60 ||
+         paperId == 73;
+}
+
+bool StaplesPaper(const RWCString& accessory, int16_t paperId, const PaperMeasure& measure) {
+  using namespace GPaperIds;
+  double shortSide = 0;
+  double longSide = 0;
+  const auto measured = [&] { return measure != nullptr && measure(paperId, &shortSide, &longSide); };
+  if (accessory == RWCString(kStapler20)) return In(paperId, {kLetter, kA4});
+  if (accessory == RWCString(kStapler50)) {
+    if (IsEnvelope(paperId) || paperId == kDoublePostcard) return false;
+    if (In(paperId, {kLetter, kLegal, kExecutive, k11x17, kA3, kA4, kA5, kB4Jis, kB5Jis, kExecutiveJis, k16K, k8K}))
+      return true;
+    return measured() && Within(shortSide, 5.83, 11.69) && Within(longSide, 7.48, 18.11);
+  }
+  if (accessory == RWCString(kBookletMaker)) {
+    if (IsEnvelope(paperId) || paperId == kDoublePostcard) return false;
+    if (In(paperId, {kLetter, kLegal, k11x17, kA3, kA4, kB4Jis})) return true;
+    return measured() && Within(shortSide, 8.5, 11.0) && Within(longSide, 11.0, 17.0);
+  }
+  return true;
+}
+
+}  // namespace GAccessoryStapling
