@@ -848,9 +848,12 @@ struct GNT40DevMode::FieldRows {
   }
 
   // ---- Form name: checked only; the paper size carries the paper ----
-  // A form name that names no form ends the check whatever else is asked.
+  // A form name that names no form ends the check, unless the record names
+  // its paper by number: that paper is the one asked for, and the name left
+  // from an earlier paper names nothing the application chose.
   static bool FormNameCheck(FieldPass& p) {
     if (!p.namesForm) return false;
+    if ((p.fields & DM_PAPERSIZE) != 0) return false;
     int16_t index = 0;
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
@@ -863,7 +866,6 @@ struct GNT40DevMode::FieldRows {
     // number, as NT applications choose papers) asks for the form's paper:
     // it is checked as the paper's number is, so that a form the printer
     // does not offer is refused for what it is.
-    if ((p.fields & DM_PAPERSIZE) != 0) return false;
     auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
     int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
     if (spoolerPaper == 0 && index == kCustomPaperId) spoolerPaper = DMPAPER_USER;
@@ -1658,9 +1660,11 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
   return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
 }
 
+// A later layout keeps the form name where the current one has it: a
+// record of a later version names its form as the current one does.
 bool GNT40DevMode::NamesForm(const DEVMODEW* dm) {
   constexpr size_t kFormNameEnd = DM_OFFSET(dmFormName) + 2 * CCHFORMNAME;
-  return dm != nullptr && IsCurrentVersion(PA::GetWord(dm, DM_OFFSET(dmSpecVersion))) &&
+  return dm != nullptr && PA::GetWord(dm, DM_OFFSET(dmSpecVersion)) >= 0x0400 &&
          PA::GetWord(dm, DM_OFFSET(dmSize)) >= kFormNameEnd && (PA::GetFields(dm) & DM_FORMNAME) != 0;
 }
 

@@ -271,6 +271,12 @@ const FixedRow kRows[] = {
     // that has the form name: refused as in a full one.
     {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
     {"form-offered-named-alone-in-a-shorter-devmode", "app formname=A4 form=alone size=188; print", {}},
+    // A custom size given by number, width and length beside a form name
+    // no form has: the number chooses, the stale name is passed over.
+    {"custom-size-beside-a-form-name-no-form-has",
+     "app papersize=256 paperwidth=1500 paperlength=2500 \"formname=No Such Form\"", {}},
+    // A form named alone in a DEVMODE of a later layout than the driver's.
+    {"form-named-alone-in-a-later-layout", "app formname=A4 form=alone version=0x00000500", {}},
     // Stapling, then the forms assigned to trays leave only a paper the
     // stapler does not staple: stapling goes and the top bin takes the
     // stapler's, on the Finishing and Destination pages and in the job.
