@@ -848,12 +848,9 @@ struct GNT40DevMode::FieldRows {
   }
 
   // ---- Form name: checked only; the paper size carries the paper ----
-  // A form name that names no form ends the check, unless the record names
-  // its paper by number: that paper is the one asked for, and the name left
-  // from an earlier paper names nothing the application chose.
+  // A form name that names no form ends the check whatever else is asked.
   static bool FormNameCheck(FieldPass& p) {
     if (!p.namesForm) return false;
-    if ((p.fields & DM_PAPERSIZE) != 0) return false;
     int16_t index = 0;
     const RWWString formName = PA::GetWideField(p.in, DM_OFFSET(dmFormName), CCHFORMNAME);
     if (p.self.IsFormNameAccepted(formName, &index, p.In16(DM_OFFSET(dmPrintQuality)),
@@ -866,6 +863,7 @@ struct GNT40DevMode::FieldRows {
     // number, as NT applications choose papers) asks for the form's paper:
     // it is checked as the paper's number is, so that a form the printer
     // does not offer is refused for what it is.
+    if ((p.fields & DM_PAPERSIZE) != 0) return false;
     auto* forms = dynamic_cast<GSpoolerFormServices*>(p.instance);
     int16_t spoolerPaper = forms != nullptr ? forms->SpoolerPaperForFormName(formName) : 0;
     if (spoolerPaper == 0 && index == kCustomPaperId) spoolerPaper = DMPAPER_USER;

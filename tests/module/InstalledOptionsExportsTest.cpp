@@ -127,6 +127,11 @@ class InstalledOptionsTest : public qvtest::ModuleSheetFixture {
     std::string job = qvtest::ReadHostFile(out.c_str());
     std::remove(page.c_str());
     std::remove(out.c_str());
+    // The job-accounting time stamp is the clock's: two jobs compare
+    // without it.
+    static const std::string kStamp = "JobAcct4=";
+    const size_t at = job.find(kStamp);
+    if (at != std::string::npos) job.replace(at + kStamp.size(), std::min<size_t>(14, job.size() - at - kStamp.size()), "<time>");
     return job;
   }
 

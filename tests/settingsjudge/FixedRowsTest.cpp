@@ -272,7 +272,7 @@ const FixedRow kRows[] = {
     {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
     {"form-offered-named-alone-in-a-shorter-devmode", "app formname=A4 form=alone size=188; print", {}},
     // A custom size given by number, width and length beside a form name
-    // no form has: the number chooses, the stale name is passed over.
+    // no form has: refused for the name, which is not the size's fault.
     {"custom-size-beside-a-form-name-no-form-has",
      "app papersize=256 paperwidth=1500 paperlength=2500 \"formname=No Such Form\"", {}},
     // A form named alone in a DEVMODE of a later layout than the driver's.

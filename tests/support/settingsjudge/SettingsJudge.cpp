@@ -573,7 +573,7 @@ void SettingsJudge::App(SettingsStep& step) {
   // dmFormName is a field from the 0x0400 layout on: an earlier DEVMODE
   // names no form.
   if (formAlone && Word(in, 64) >= 0x0400) CheckFormAlone(in, out, paperNames);
-  CheckCustomSize(in, out, offers);
+  CheckCustomSize(in, out, offers, paperNames);
   // What was offered is kept.
   const uint32_t fields = in.size() >= 76 ? Dword(in, 72) : 0;
   const bool whole = in.size() >= 220 && Word(in, 68) >= 220;
@@ -682,11 +682,21 @@ void SettingsJudge::CheckFormAlone(const SettingsBytes& in, const SettingsBytes&
   }
 }
 
-void SettingsJudge::CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers) {
+void SettingsJudge::CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers,
+                                    const std::vector<std::u16string>& paperNames) {
   const uint32_t fields = Dword(in, 72);
   if (in.size() < 220 || Word(in, 68) < 220 || !(fields & DM_PAPERSIZE) || Short(in, 78) != DMPAPER_USER ||
       (fields & (DM_PAPERWIDTH | DM_PAPERLENGTH)) != (DM_PAPERWIDTH | DM_PAPERLENGTH))
     return;
+  // A form name beside the size that names no paper the printer offers is
+  // refused on its own, with the paper's message: the size is not judged.
+  if (fields & DM_FORMNAME) {
+    std::u16string form;
+    for (size_t c = 0; c < 32 && Word(in, 102 + 2 * c) != 0; ++c) form.push_back(static_cast<char16_t>(Word(in, 102 + 2 * c)));
+    if (!form.empty() && std::none_of(paperNames.begin(), paperNames.end(),
+                                      [&](const std::u16string& n) { return Trimmed(n) == form; }))
+      return;
+  }
   if (std::find(offers.papers.begin(), offers.papers.end(), DMPAPER_USER) == offers.papers.end()) return;
   SettingsBytes asked = in;
   const uint32_t least = static_cast<uint32_t>(world_.Capability(DC_MINEXTENT, &asked));

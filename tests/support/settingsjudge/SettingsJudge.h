@@ -66,7 +66,8 @@ class SettingsJudge {
   void CheckFormAlone(const SettingsBytes& in, const SettingsBytes& out, const std::vector<std::u16string>& paperNames);
   // An application's custom size against DC_MINEXTENT and DC_MAXEXTENT:
   // one within them prints, one outside is neither kept nor printed.
-  void CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers);
+  void CheckCustomSize(const SettingsBytes& in, const SettingsBytes& out, const SettingsOffers& offers,
+                       const std::vector<std::u16string>& paperNames);
   void Sheet(SettingsStep& step, bool device);
   // The second printer's Configure page changed as the sequence says.
   void ConfigureOther(std::vector<std::string>& config);
