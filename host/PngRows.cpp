@@ -74,6 +74,11 @@ class PngRowDecoder {
       if (!ChunkStart()) return Failed(path + ": damaged PNG: it ends before its pixels", why);
       if (IsType(type_, "IDAT")) break;
       if (IsType(type_, "IEND")) return Failed(path + ": damaged PNG: no pixel data", why);
+      // A second header, or a chunk every reader must know (its name's first
+      // letter a capital) that this one does not: the file cannot be read.
+      if (IsType(type_, "IHDR")) return Failed(path + ": damaged PNG: a second header", why);
+      if ((type_[0] & 0x20) == 0 && !IsType(type_, "PLTE"))
+        return Failed(path + ": damaged PNG: a chunk it must know and does not", why);
       if (ChangesColours(type_)) streamed = false;
       if (!SkipChunk()) return Failed(path + ": damaged PNG: a chunk is damaged", why);
     }

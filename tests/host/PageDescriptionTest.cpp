@@ -1327,6 +1327,34 @@ TEST(PngRowsTest, DamageAnywhereIsFoundWhereLibpngFindsIt) {
   std::remove(path.c_str());
 }
 
+// A chunk a reader must know that comes again, or that no reader knows,
+// before the pixel data: libpng refuses the file, and so does the row
+// reader, rather than print pixels read past it.
+TEST(PngRowsTest, ACriticalChunkOutOfPlaceOrUnknownIsRefusedAsLibpngRefusesIt) {
+  std::string header;
+  PutBigEndian32(header, 8);
+  PutBigEndian32(header, 8);
+  header += std::string("\x08\x02\0\0\0", 5);
+  std::string secondHeader, unknownCritical;
+  PutChunk(secondHeader, "IHDR", header);
+  PutChunk(unknownCritical, "QVXX", std::string("data"));
+  const std::string path = TempPath("critical.png");
+  for (const std::string* before : {&secondHeader, &unknownCritical}) {
+    SCOPED_TRACE(before->substr(4, 4));
+    std::string rgb;
+    const std::string png = StreamedPng(8, 8, rgb, 997, [](uint32_t) { return uint8_t{0}; }, *before);
+    PngImage image;
+    std::string why;
+    EXPECT_FALSE(DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image, &why));
+    WriteFile(path, png);
+    std::shared_ptr<PngRowSource> source;
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(PngRowSource::Open(path, source, w, h, &why), PngRowSource::Opened::kFailed);
+    EXPECT_NE(why.find(path + ": damaged PNG"), std::string::npos) << why;
+  }
+  std::remove(path.c_str());
+}
+
 // ---- Images drawn again ----
 
 namespace {
