@@ -275,6 +275,8 @@ const FixedRow kRows[] = {
     // no form has: refused for the name, which is not the size's fault.
     {"custom-size-beside-a-form-name-no-form-has",
      "app papersize=256 paperwidth=1500 paperlength=2500 \"formname=No Such Form\"", {}},
+    // A DEVMODE whose size ends within dmFormName names no form.
+    {"form-name-cut-by-the-devmode-size", "app formname=A4 form=alone size=156", {}},
     // A form named alone in a DEVMODE of a later layout than the driver's.
     {"form-named-alone-in-a-later-layout", "app formname=A4 form=alone version=0x00000500", {}},
     // Stapling, then the forms assigned to trays leave only a paper the

@@ -571,8 +571,8 @@ void SettingsJudge::App(SettingsStep& step) {
   }
   current_ = out;
   // dmFormName is a field from the 0x0400 layout on: an earlier DEVMODE
-  // names no form.
-  if (formAlone && Word(in, 64) >= 0x0400) CheckFormAlone(in, out, paperNames);
+  // names no form, nor one whose dmSize ends before the field does.
+  if (formAlone && Word(in, 64) >= 0x0400 && Word(in, 68) >= 102 + 64) CheckFormAlone(in, out, paperNames);
   CheckCustomSize(in, out, offers, paperNames);
   // What was offered is kept.
   const uint32_t fields = in.size() >= 76 ? Dword(in, 72) : 0;
