@@ -16,7 +16,9 @@ import os
 import re
 import sys
 
-SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_layers import SOURCE_SUFFIXES, closing  # noqa: E402
+
 # What may stand between a parameter list's closing bracket and the body.
 AFTER_PARAMETERS = re.compile(
     r'\)\s*(?:(?:const|volatile|noexcept|override|final|mutable|&&|&)\s*)*'
@@ -86,19 +88,6 @@ def strip_code(text):
         out.append(re.sub(r'[^\n]', ' ', text[i:j]))
         i = j
     return ''.join(out)
-
-
-def closing(code, start):
-    """The offset of the brace that closes the one opened at start."""
-    depth = 0
-    for i in range(start, len(code)):
-        if code[i] == '{':
-            depth += 1
-        elif code[i] == '}':
-            depth -= 1
-            if depth == 0:
-                return i
-    return len(code) - 1
 
 
 def without_template(header):
