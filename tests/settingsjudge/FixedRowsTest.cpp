@@ -407,6 +407,17 @@ const FixedRow kRows[] = {
     {"job-of-two-pages-a-sheet", "doc finishing.pages-per-sheet 2 ok; print", {}},
     {"job-turned-over", "app orientation=2; doc basics.rotate on ok; print", {}},
     {"job-of-a-watermark-typed", "doc watermark.new \"Menu A5\" ok; print", {}},
+    // A sheet printed two-sided back to front (the letterhead filter asks
+    // for it, and so may the library's page order) sends the blank back of
+    // a one-page document first; the watermark is on the page, which
+    // follows, and so it is behind a booklet's blank padding sides.
+    {"watermark-of-a-two-sided-job-back-to-front",
+     "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.duplex on ok; print", {}},
+    {"watermark-of-a-letterhead-job-back-to-front",
+     "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.duplex on ok; "
+     "device forms.type-1 #649973 ok", {}},
+    {"watermark-of-a-booklet-back-to-front",
+     "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.booklet #1 ok; print", {}},
     {"job-of-each-tray", "device configure.input-accessory #1 ok; app source=6; print; app source=1; print; app source=3; print; app source=13; print", {}},
 };
 
