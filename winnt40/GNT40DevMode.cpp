@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/GBookletOffer.h"
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
@@ -1487,12 +1488,31 @@ bool GNT40DevMode::MendUnderForms() {
 // assigned to trays changed a stapled paper, and the job printed the
 // booklet, or stapled into the stapler's bin, while the Finishing page
 // showed it off. Validation takes them back the same way.
+//
+// The booklet is held to the items the Finishing page lists for the
+// document's paper: a binding and booklet paper it does not list (the
+// right-bound Legal booklet without the large papers, written into an
+// application's private area; a Letter booklet left on A4 after the forms
+// assigned to trays changed the paper, which on the Paper page turns the
+// booklet off) showed no booklet on the page while the job printed one.
+// It is turned off as the page turns it off: two-sided printing stays,
+// along the long edge.
 void GNT40DevMode::MendFinishingChoices() {
   GAttributeComposite* settings = GetSettings();
   if (settings == nullptr) return;
-  if (SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0 &&
-      SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0)
+  const auto binding = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0));
+  if (binding != 0 && SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0) {
     SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+  } else if (binding != 0) {
+    const int16_t item =
+        GBookletOffer::ItemOf(binding, static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kBookletTargetSize, 0)));
+    const std::vector<int16_t> offered = GBookletOffer::Offered(
+        Configuration(), static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0)), BookletBindings());
+    if (item == 0 || std::find(offered.begin(), offered.end(), item) == offered.end()) {
+      SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+      SV::Set(settings, GFeatureIds::kDuplex, 2);
+    }
+  }
 
   if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
   RWCString accessory;
@@ -1638,14 +1658,14 @@ int GNT40DevMode::IsEqual(const DEVMODEW* in) {
   return std::memcmp(own, in, span) == 0 ? 1 : 0;
 }
 
-RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+RWWString GNT40DevMode::ResourceString(GDriverInstance* instance, UINT id) {
   constexpr int kLength = 64;
   WCHAR text[kLength] = {};
   int length = 0;
   const RWWString path = instance != nullptr ? instance->GetResourceModulePath() : RWWString();
   if (path.Length() != 0) {
     if (HINSTANCE resources = LoadLibraryW(path.Data()); resources != nullptr) {
-      length = LoadStringW(resources, StringIds::kCustomSizeName, text, kLength);
+      length = LoadStringW(resources, id, text, kLength);
       FreeLibrary(resources);
     }
   }
@@ -1653,9 +1673,23 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
   if (length <= 0) {
     GOSFactory* factory = GOSFactory::GetInstance();
     HINSTANCE own = factory != nullptr ? factory->GetModuleHandle() : nullptr;
-    if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
+    if (own != nullptr) length = LoadStringW(own, id, text, kLength);
   }
   return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+  return ResourceString(instance, StringIds::kCustomSizeName);
+}
+
+// The number of booklet bindings a paper is offered with, as the Finishing
+// page reads it from the resources.
+int GNT40DevMode::BookletBindings() {
+  const RWWString text = ResourceString(GetInstance(), StringIds::kPageOrderCount);
+  int n = 0;
+  for (size_t i = 0; i < text.Length() && text.Data()[i] >= u'0' && text.Data()[i] <= u'9' && n < 1000; ++i)
+    n = n * 10 + (text.Data()[i] - u'0');
+  return n;
 }
 
 // A later layout keeps the form name where the current one has it: a

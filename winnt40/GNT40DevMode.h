@@ -70,6 +70,7 @@ class GNT40DevMode : public GDevMode {
   // staple (its bin then gives way to the top bin). Called by
   // MendRefusedFields, after the forms had their say on the paper.
   void MendFinishingChoices();
+  int BookletBindings();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while
@@ -108,6 +109,8 @@ class GNT40DevMode : public GDevMode {
   // The name of the custom size, as DC_PAPERNAMES gives it (the resource
   // module's string, else the module's own); empty when neither has it.
   static RWWString CustomSizeName(GDriverInstance* instance);
+  // A string of the printer's resource module, else of the module's own table.
+  static RWWString ResourceString(GDriverInstance* instance, UINT id);
   // Whether the form name is that of the custom size.
   bool NamesCustomSize(const RWWString& formName);
   // Whether a DEVMODE names a form: DM_FORMNAME set in a record of the

@@ -267,6 +267,16 @@ const FixedRow kRows[] = {
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",
      {}},
+    // A booklet the Finishing page does not list for the document's paper
+    // (the right-bound Legal booklet without the large papers; a Letter
+    // booklet on A4, by the driver's own settings, the application's paper
+    // or the forms assigned to trays): turned off as the page turns it
+    // off, two-sided printing kept along the long edge; the job prints one
+    // page a side on the document's paper.
+    {"booklet-not-listed-for-the-paper-in-the-private-area", "doc finishing.booklet #623099 ok; private 279=2; print", {}},
+    {"booklet-not-listed-for-a-private-paper", "doc finishing.booklet #2 ok; private 260=23; look; print", {}},
+    {"booklet-not-listed-for-the-applications-paper", "doc finishing.booklet #1 ok; app papersize=9; look; print", {}},
+    {"booklet-not-listed-after-forms-change-the-paper", "doc finishing.booklet #1 ok; device forms.paper-3 #520259 ok", {}},
     // A form not offered, named alone in a shorter DEVMODE of the layout
     // that has the form name: refused as in a full one.
     {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
