@@ -1300,6 +1300,7 @@ void GNT40DevMode::MendRefusedFields() {
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
   MendFinishingChoices();
+  MendAccessoryBin();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1531,6 +1532,61 @@ void GNT40DevMode::MendFinishingChoices() {
   // The booklet maker is told in the job's header whether it staples.
   if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
     SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+}
+
+// The output-bin rule of the Destination page sends a job to the top bin
+// when the installed accessory's bins do not take its paper or its type
+// (transparencies, card stock, labels): an automatic bin and the
+// accessory's own bins give way, the printer's two built-in bins stay. The
+// settings reach the job without a sheet: an application's custom size or
+// paper, with the accessory's bin chosen before, showed the top bin on the
+// Destination page while the job was sent to the accessory's bin.
+// Validation holds the bin the same way; stapling, which goes with the
+// stapling bin, goes with it.
+void GNT40DevMode::MendAccessoryBin() {
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  RWCString accessory;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
+  const int32_t bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  if (!GAccessoryStapling::LimitsBins(accessory) || bin == kTopOutputBin || bin == kSecondOutputBin) return;
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(
+      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
+    return MeasurePaper(paperId, shortSide, longSide);
+  };
+  RWCString type;
+  SV::GetText(settings, GFeatureIds::kMediaType, &type);
+  if (GAccessoryStapling::BinsTakePaper(accessory, NamedPaper(paper), measure) &&
+      !GAccessoryStapling::BinsRefuseType(type))
+    return;
+  SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))
+    SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+}
+
+// A custom paper named as one of the Asian sizes the accessories know
+// ("Executive (JIS)", "8K", "16K") counts as that size; any other paper is
+// itself.
+int16_t GNT40DevMode::NamedPaper(int16_t paperId) {
+  if (paperId < GPaperIds::kFirstCustomPaper || paperId > GPaperIds::kLastCustomPaper) return paperId;
+  RWCString name;
+  for (MPersistentObject* child : Children(SV::Find(GetSettings(), GFeatureIds::kCustomPaperList))) {
+    auto* size = dynamic_cast<GCustomMediaSize*>(child);
+    if (size != nullptr && size->GetPaperId() == paperId) {
+      name = size->GetName();
+      break;
+    }
+  }
+  if (name.IsEmpty()) return paperId;
+  const std::pair<UINT, int16_t> sizes[] = {{StringIds::kExecutiveJisName, GPaperIds::kExecutiveJis},
+                                            {StringIds::k8KName, GPaperIds::k8K},
+                                            {StringIds::k16KName, GPaperIds::k16K}};
+  for (const auto& [id, size] : sizes)
+    if (name == ResourceString(GetInstance(), id).ToMultibyte()) return size;
+  return paperId;
 }
 
 bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {

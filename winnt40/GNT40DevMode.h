@@ -70,6 +70,8 @@ class GNT40DevMode : public GDevMode {
   // staple (its bin then gives way to the top bin). Called by
   // MendRefusedFields, after the forms had their say on the paper.
   void MendFinishingChoices();
+  void MendAccessoryBin();
+  int16_t NamedPaper(int16_t paperId);
   int BookletBindings();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
@@ -80,8 +82,11 @@ class GNT40DevMode : public GDevMode {
   static bool OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed);
   // The bin that stands for one the printer does not offer.
   static constexpr int16_t kTopOutputBin = 1;
-  // The bin stapled jobs go to.
+  // The printer's own second bin, which no accessory limits.
+  static constexpr int16_t kSecondOutputBin = 2;
+  // The bin stapled jobs go to (the booklet maker's, with the booklet maker).
   static constexpr int16_t kStaplingOutputBin = 3;
+  static constexpr int16_t kBookletMakerBin = 4;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();

@@ -277,6 +277,13 @@ const FixedRow kRows[] = {
     {"booklet-not-listed-for-a-private-paper", "doc finishing.booklet #2 ok; private 260=23; look; print", {}},
     {"booklet-not-listed-for-the-applications-paper", "doc finishing.booklet #1 ok; app papersize=9; look; print", {}},
     {"booklet-not-listed-after-forms-change-the-paper", "doc finishing.booklet #1 ok; device forms.paper-3 #520259 ok", {}},
+    // The mailbox's bin chosen, then a paper its bins do not take (an
+    // application's custom size): the Destination page's rule sends the job
+    // to the top bin, and so does every DEVMODE and the job, after the
+    // device sheet too.
+    {"accessory-bin-of-a-custom-size", "doc destination.bin #4 ok; app papersize=256; look; print", {}},
+    {"accessory-bin-of-a-custom-size-after-the-device-sheet",
+     "doc destination.picture-bin - ok; app papersize=256; app collate=1; device configure.input-accessory #437461 ok", {}},
     // A form not offered, named alone in a shorter DEVMODE of the layout
     // that has the form name: refused as in a full one.
     {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
