@@ -47,4 +47,38 @@ bool StaplesPaper(const RWCString& accessory, int16_t paperId, const PaperMeasur
   return true;
 }
 
+namespace {
+
+constexpr const char* kMailbox = "K5204";
+constexpr const char* kMailbox2 = "K5205";
+constexpr const char* kStacker = "K5207";
+
+bool IsOneOf(const RWCString& text, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [&](const char* name) { return text == RWCString(name); });
+}
+
+}  // namespace
+
+bool LimitsBins(const RWCString& accessory) {
+  return IsOneOf(accessory, {kStapler20, kMailbox, kMailbox2, kBookletMaker, kStapler50, kStacker});
+}
+
+bool BinsTakePaper(const RWCString& accessory, int16_t paperId, const PaperMeasure& measure) {
+  using namespace GPaperIds;
+  if (In(paperId, {kLetter, kLegal, kA4})) return true;
+  if (In(paperId, {kExecutive, kB5Jis})) return !IsOneOf(accessory, {kBookletMaker, kStapler50, kStacker, kMailbox});
+  if (In(paperId, {k11x17, kA3, kB4Jis})) return accessory != RWCString(kMailbox);
+  if (paperId == kDoublePostcard) return false;
+  if (In(paperId, {kExecutiveJis, k16K, k8K})) return IsOneOf(accessory, {kMailbox2, kMailbox});
+  if (accessory == RWCString(kBookletMaker) && !IsEnvelope(paperId)) {
+    double shortSide = 0;
+    double longSide = 0;
+    if (measure == nullptr || !measure(paperId, &shortSide, &longSide)) return false;
+    return Within(shortSide, 8.5, 11.0) && Within(longSide, 11.0, 17.0);
+  }
+  return false;
+}
+
+bool BinsRefuseType(const RWCString& mediaType) { return IsOneOf(mediaType, {"Transparency", "Card Stock", "Labels"}); }
+
 }  // namespace GAccessoryStapling

@@ -1,7 +1,8 @@
-// GAccessoryStapling: which papers an output accessory staples. The sheets'
-// stapling rule asks it of the paper the user chose, and the validation of
-// a DEVMODE of the paper its settings hold, so that the Finishing page and
-// the job take stapling away on the same papers.
+// GAccessoryStapling: which papers an output accessory staples, and which
+// its bins take. The sheets' stapling and output-bin rules ask it of the
+// paper the user chose, and the validation of a DEVMODE of the paper its
+// settings hold, so that the Finishing and Destination pages and the job
+// take stapling and the accessory's bins away on the same papers.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,17 @@ using PaperMeasure = std::function<bool(int16_t paperId, double* shortSide, doub
 // paper that cannot be measured is not stapled). An accessory that does
 // not staple holds no paper back.
 bool StaplesPaper(const RWCString& accessory, int16_t paperId, const PaperMeasure& measure);
+
+// Whether the accessory's bins are held to the paper and its type (the
+// mailboxes, staplers, stacker and booklet maker; not the plain stacker).
+bool LimitsBins(const RWCString& accessory);
+// Whether the accessory's bins take the paper (a driver paper id; a custom
+// size named as an Asian size counts as that size, which the caller
+// resolves): Letter, Legal and A4 always; the large papers not into the
+// 8-bin mailbox; the Asian sizes only into the mailboxes; others, into the
+// booklet maker only, by their sides.
+bool BinsTakePaper(const RWCString& accessory, int16_t paperId, const PaperMeasure& measure);
+// The paper types no accessory bin takes.
+bool BinsRefuseType(const RWCString& mediaType);
 
 }  // namespace GAccessoryStapling

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/GBookletOffer.h"
 #include "driver/GDriverInstance.h"
 #include "driver/GSettingValue.h"
 #include "driver/GSpoolerFormServices.h"
@@ -1299,6 +1300,7 @@ void GNT40DevMode::MendRefusedFields() {
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
   MendFinishingChoices();
+  MendAccessoryBin();
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1487,12 +1489,31 @@ bool GNT40DevMode::MendUnderForms() {
 // assigned to trays changed a stapled paper, and the job printed the
 // booklet, or stapled into the stapler's bin, while the Finishing page
 // showed it off. Validation takes them back the same way.
+//
+// The booklet is held to the items the Finishing page lists for the
+// document's paper: a binding and booklet paper it does not list (the
+// right-bound Legal booklet without the large papers, written into an
+// application's private area; a Letter booklet left on A4 after the forms
+// assigned to trays changed the paper, which on the Paper page turns the
+// booklet off) showed no booklet on the page while the job printed one.
+// It is turned off as the page turns it off: two-sided printing stays,
+// along the long edge.
 void GNT40DevMode::MendFinishingChoices() {
   GAttributeComposite* settings = GetSettings();
   if (settings == nullptr) return;
-  if (SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0 &&
-      SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0)
+  const auto binding = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0));
+  if (binding != 0 && SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0) {
     SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+  } else if (binding != 0) {
+    const int16_t item =
+        GBookletOffer::ItemOf(binding, static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kBookletTargetSize, 0)));
+    const std::vector<int16_t> offered = GBookletOffer::Offered(
+        Configuration(), static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0)), BookletBindings());
+    if (item == 0 || std::find(offered.begin(), offered.end(), item) == offered.end()) {
+      SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
+      SV::Set(settings, GFeatureIds::kDuplex, 2);
+    }
+  }
 
   if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
   RWCString accessory;
@@ -1511,6 +1532,61 @@ void GNT40DevMode::MendFinishingChoices() {
   // The booklet maker is told in the job's header whether it staples.
   if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
     SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+}
+
+// The output-bin rule of the Destination page sends a job to the top bin
+// when the installed accessory's bins do not take its paper or its type
+// (transparencies, card stock, labels): an automatic bin and the
+// accessory's own bins give way, the printer's two built-in bins stay. The
+// settings reach the job without a sheet: an application's custom size or
+// paper, with the accessory's bin chosen before, showed the top bin on the
+// Destination page while the job was sent to the accessory's bin.
+// Validation holds the bin the same way; stapling, which goes with the
+// stapling bin, goes with it.
+void GNT40DevMode::MendAccessoryBin() {
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr) return;
+  RWCString accessory;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
+  const int32_t bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  if (!GAccessoryStapling::LimitsBins(accessory) || bin == kTopOutputBin || bin == kSecondOutputBin) return;
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(
+      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
+    return MeasurePaper(paperId, shortSide, longSide);
+  };
+  RWCString type;
+  SV::GetText(settings, GFeatureIds::kMediaType, &type);
+  if (GAccessoryStapling::BinsTakePaper(accessory, NamedPaper(paper), measure) &&
+      !GAccessoryStapling::BinsRefuseType(type))
+    return;
+  SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))
+    SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+}
+
+// A custom paper named as one of the Asian sizes the accessories know
+// ("Executive (JIS)", "8K", "16K") counts as that size; any other paper is
+// itself.
+int16_t GNT40DevMode::NamedPaper(int16_t paperId) {
+  if (paperId < GPaperIds::kFirstCustomPaper || paperId > GPaperIds::kLastCustomPaper) return paperId;
+  RWCString name;
+  for (MPersistentObject* child : Children(SV::Find(GetSettings(), GFeatureIds::kCustomPaperList))) {
+    auto* size = dynamic_cast<GCustomMediaSize*>(child);
+    if (size != nullptr && size->GetPaperId() == paperId) {
+      name = size->GetName();
+      break;
+    }
+  }
+  if (name.IsEmpty()) return paperId;
+  const std::pair<UINT, int16_t> sizes[] = {{StringIds::kExecutiveJisName, GPaperIds::kExecutiveJis},
+                                            {StringIds::k8KName, GPaperIds::k8K},
+                                            {StringIds::k16KName, GPaperIds::k16K}};
+  for (const auto& [id, size] : sizes)
+    if (name == ResourceString(GetInstance(), id).ToMultibyte()) return size;
+  return paperId;
 }
 
 bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {
@@ -1638,14 +1714,14 @@ int GNT40DevMode::IsEqual(const DEVMODEW* in) {
   return std::memcmp(own, in, span) == 0 ? 1 : 0;
 }
 
-RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+RWWString GNT40DevMode::ResourceString(GDriverInstance* instance, UINT id) {
   constexpr int kLength = 64;
   WCHAR text[kLength] = {};
   int length = 0;
   const RWWString path = instance != nullptr ? instance->GetResourceModulePath() : RWWString();
   if (path.Length() != 0) {
     if (HINSTANCE resources = LoadLibraryW(path.Data()); resources != nullptr) {
-      length = LoadStringW(resources, StringIds::kCustomSizeName, text, kLength);
+      length = LoadStringW(resources, id, text, kLength);
       FreeLibrary(resources);
     }
   }
@@ -1653,9 +1729,23 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
   if (length <= 0) {
     GOSFactory* factory = GOSFactory::GetInstance();
     HINSTANCE own = factory != nullptr ? factory->GetModuleHandle() : nullptr;
-    if (own != nullptr) length = LoadStringW(own, StringIds::kCustomSizeName, text, kLength);
+    if (own != nullptr) length = LoadStringW(own, id, text, kLength);
   }
   return length > 0 ? RWWString(text, static_cast<size_t>(length)) : RWWString();
+}
+
+RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
+  return ResourceString(instance, StringIds::kCustomSizeName);
+}
+
+// The number of booklet bindings a paper is offered with, as the Finishing
+// page reads it from the resources.
+int GNT40DevMode::BookletBindings() {
+  const RWWString text = ResourceString(GetInstance(), StringIds::kPageOrderCount);
+  int n = 0;
+  for (size_t i = 0; i < text.Length() && text.Data()[i] >= u'0' && text.Data()[i] <= u'9' && n < 1000; ++i)
+    n = n * 10 + (text.Data()[i] - u'0');
+  return n;
 }
 
 // A later layout keeps the form name where the current one has it: a

@@ -70,6 +70,9 @@ class GNT40DevMode : public GDevMode {
   // staple (its bin then gives way to the top bin). Called by
   // MendRefusedFields, after the forms had their say on the paper.
   void MendFinishingChoices();
+  void MendAccessoryBin();
+  int16_t NamedPaper(int16_t paperId);
+  int BookletBindings();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while
@@ -79,8 +82,11 @@ class GNT40DevMode : public GDevMode {
   static bool OffersOutputBin(MPersistentObject* configuration, int32_t code, bool accessoryNamed);
   // The bin that stands for one the printer does not offer.
   static constexpr int16_t kTopOutputBin = 1;
-  // The bin stapled jobs go to.
+  // The printer's own second bin, which no accessory limits.
+  static constexpr int16_t kSecondOutputBin = 2;
+  // The bin stapled jobs go to (the booklet maker's, with the booklet maker).
   static constexpr int16_t kStaplingOutputBin = 3;
+  static constexpr int16_t kBookletMakerBin = 4;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();
@@ -108,6 +114,8 @@ class GNT40DevMode : public GDevMode {
   // The name of the custom size, as DC_PAPERNAMES gives it (the resource
   // module's string, else the module's own); empty when neither has it.
   static RWWString CustomSizeName(GDriverInstance* instance);
+  // A string of the printer's resource module, else of the module's own table.
+  static RWWString ResourceString(GDriverInstance* instance, UINT id);
   // Whether the form name is that of the custom size.
   bool NamesCustomSize(const RWWString& formName);
   // Whether a DEVMODE names a form: DM_FORMNAME set in a record of the

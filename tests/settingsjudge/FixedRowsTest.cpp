@@ -267,6 +267,23 @@ const FixedRow kRows[] = {
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",
      {}},
+    // A booklet the Finishing page does not list for the document's paper
+    // (the right-bound Legal booklet without the large papers; a Letter
+    // booklet on A4, by the driver's own settings, the application's paper
+    // or the forms assigned to trays): turned off as the page turns it
+    // off, two-sided printing kept along the long edge; the job prints one
+    // page a side on the document's paper.
+    {"booklet-not-listed-for-the-paper-in-the-private-area", "doc finishing.booklet #623099 ok; private 279=2; print", {}},
+    {"booklet-not-listed-for-a-private-paper", "doc finishing.booklet #2 ok; private 260=23; look; print", {}},
+    {"booklet-not-listed-for-the-applications-paper", "doc finishing.booklet #1 ok; app papersize=9; look; print", {}},
+    {"booklet-not-listed-after-forms-change-the-paper", "doc finishing.booklet #1 ok; device forms.paper-3 #520259 ok", {}},
+    // The mailbox's bin chosen, then a paper its bins do not take (an
+    // application's custom size): the Destination page's rule sends the job
+    // to the top bin, and so does every DEVMODE and the job, after the
+    // device sheet too.
+    {"accessory-bin-of-a-custom-size", "doc destination.bin #4 ok; app papersize=256; look; print", {}},
+    {"accessory-bin-of-a-custom-size-after-the-device-sheet",
+     "doc destination.picture-bin - ok; app papersize=256; app collate=1; device configure.input-accessory #437461 ok", {}},
     // A form not offered, named alone in a shorter DEVMODE of the layout
     // that has the form name: refused as in a full one.
     {"form-not-offered-named-alone-in-a-shorter-devmode", "app formname=Ledger form=alone size=188", {}},
@@ -431,6 +448,17 @@ const FixedRow kRows[] = {
     {"job-of-two-pages-a-sheet", "doc finishing.pages-per-sheet 2 ok; print", {}},
     {"job-turned-over", "app orientation=2; doc basics.rotate on ok; print", {}},
     {"job-of-a-watermark-typed", "doc watermark.new \"Menu A5\" ok; print", {}},
+    // A sheet printed two-sided back to front (the letterhead filter asks
+    // for it, and so may the library's page order) sends the blank back of
+    // a one-page document first; the watermark is on the page, which
+    // follows, and so it is behind a booklet's blank padding sides.
+    {"watermark-of-a-two-sided-job-back-to-front",
+     "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.duplex on ok; print", {}},
+    {"watermark-of-a-letterhead-job-back-to-front",
+     "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.duplex on ok; "
+     "device forms.type-1 #649973 ok", {}},
+    {"watermark-of-a-booklet-back-to-front",
+     "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.booklet #1 ok; print", {}},
     {"job-of-each-tray", "device configure.input-accessory #1 ok; app source=6; print; app source=1; print; app source=3; print; app source=13; print", {}},
 };
 

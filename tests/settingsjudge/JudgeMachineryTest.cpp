@@ -344,7 +344,7 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
   stored.after.insert("library");
   EXPECT_EQ(explainedBy(stored), "") << "so it is after a library set the printer up";
   SettingsFinding unmarked = finding("job", "pcl5e watermark");
-  unmarked.detail = "the Effects page's watermark is \"Draft\", and the job's first side draws none";
+  unmarked.detail = "the Effects page's watermark is \"Draft\", and none of the job's 2 sides draws text";
   EXPECT_EQ(explainedBy(unmarked), "") << "a watermark shown and not printed is a finding";
   unmarked.after.insert("private");
   EXPECT_EQ(explainedBy(unmarked), "") << "so it is after the driver's own settings changed";
@@ -436,6 +436,29 @@ TEST(SettingsJobReading, ReadsThePageSetUpOfEachLanguage) {
 }
 
 // ---- The shrinker ----
+
+// The watermark is read on the side that holds the document's page: a
+// blank side the print path adds may come first (the back of a sheet
+// printed two-sided back to front, a booklet's padding), and carries none.
+TEST(SettingsJobReading, WatermarkIsReadOnTheSideOfThePage) {
+  SettingsJobSide blank, page, other;
+  page.text = true;
+  page.shown = "Draft";
+  other.text = true;
+  other.shown = "Secret";
+  using Sides = std::vector<SettingsJobSide>;
+  EXPECT_EQ(WatermarkDisagreement("Draft", Sides{blank, page}, false), "") << "the page after a blank back side";
+  EXPECT_EQ(WatermarkDisagreement("Draft", Sides{page, blank}, true), "") << "the page before a booklet's padding";
+  EXPECT_EQ(WatermarkDisagreement("(none)", Sides{blank, blank}, false), "");
+  // What it still catches: a watermark shown and printed on no side, one
+  // printed that the page does not show (on any side), other letters.
+  EXPECT_NE(WatermarkDisagreement("Draft", Sides{blank, blank}, false), "");
+  EXPECT_NE(WatermarkDisagreement("Draft", Sides{blank}, false), "");
+  EXPECT_NE(WatermarkDisagreement("(none)", Sides{blank, page}, false), "");
+  EXPECT_NE(WatermarkDisagreement("", Sides{page}, false), "");
+  EXPECT_NE(WatermarkDisagreement("Draft", Sides{blank, other}, true), "");
+  EXPECT_EQ(WatermarkDisagreement("Draft", Sides{blank, other}, false), "") << "letters read in PostScript only";
+}
 
 TEST(SettingsShrinker, KeepsOnlyWhatTheFindingNeeds) {
   SettingsSequence s;

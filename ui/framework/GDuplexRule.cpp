@@ -49,10 +49,7 @@ constexpr int k16KName = StringIds::k16KName;
 
 // Output accessories.
 constexpr const char* kStapler20 = GAccessoryStapling::kStapler20;
-constexpr const char* kMailbox = "K5204";
-constexpr const char* kMailbox2 = "K5205";
 constexpr const char* kStapler50 = GAccessoryStapling::kStapler50;
-constexpr const char* kStacker = "K5207";
 constexpr const char* kBookletMaker = GAccessoryStapling::kBookletMaker;
 constexpr const char* kPlainStacker = "2500SHEET OUTPUT TRAY";
 
@@ -74,8 +71,6 @@ bool IsOneOf(const RWCString& text, std::initializer_list<const char*> names) {
 bool RefusedForDuplex(const RWCString& media) { return IsOneOf(media, {"Transparency", "Labels"}); }
 bool RefusedForFinishing(const RWCString& media) { return IsOneOf(media, {"Transparency", "Card Stock", "Labels"}); }
 bool IsBuiltInBin(int bin) { return bin == GRuleBins::kTopBin || bin == GRuleBins::kSecondBuiltIn; }
-
-bool InRange(double value, double low, double high) { return value >= low && value <= high; }
 
 RWCString UIText(int id) {
   RWWString text;
@@ -377,18 +372,10 @@ int GOutputBinRule::PaperFitsAccessoryBin(int16_t paperId, const RWCString& acce
       else if (name == UIText(k16KName)) paperId = GRulePapers::k16K;
     }
   }
-  if (In(paperId, {1, 6, 23})) return 1;
-  if (In(paperId, {17, 40})) return IsOneOf(accessory, {kBookletMaker, kStapler50, kStacker, kMailbox}) ? 0 : 1;
-  if (In(paperId, {21, 22, 39})) return accessory != RWCString(kMailbox) ? 1 : 0;
-  if (paperId == 41) return 0;
-  if (In(paperId, {42, 43, 44})) return IsOneOf(accessory, {kMailbox2, kMailbox}) ? 1 : 0;
-  if (accessory == RWCString(kBookletMaker) && PaperSizeIsEnvelope(paperId) == 0) {
-    double shortSide = 0;
-    double longSide = 0;
-    if (MeasurePaper(paperId, &shortSide, &longSide) == 0) return 0;
-    return InRange(shortSide, 8.5, 11.0) && InRange(longSide, 11.0, 17.0) ? 1 : 0;
-  }
-  return 0;
+  const auto measure = [this](int16_t id, double* shortSide, double* longSide) {
+    return MeasurePaper(id, shortSide, longSide) != 0;
+  };
+  return GAccessoryStapling::BinsTakePaper(accessory, paperId, measure) ? 1 : 0;
 }
 
 int GOutputBinRule::TypeTestHolds(const std::list<int32_t>& changedIds, int force) {
@@ -419,7 +406,7 @@ void GOutputBinRule::OnChange(const std::list<int32_t>& changedIds, int force) {
     WriteInt(kJobRetentionModeChoice, 0);
   }
   const bool pjlNeeded = pjlJobCommandsNeeded_ != 0 && ReadInt(kPjlJobCommands) == 0;
-  if (IsOneOf(accessory, {kStapler20, kMailbox, kMailbox2, kBookletMaker, kStapler50, kStacker})) {
+  if (GAccessoryStapling::LimitsBins(accessory)) {
     if (TypeTestHolds(changedIds, force) != 0 || SizeTestHolds() != 0) WriteInt(kOutputBin, GRuleBins::kTopBin);
   }
   if (pjlNeeded) {

@@ -386,4 +386,19 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
   findings->push_back(f);
 }
 
+std::string WatermarkDisagreement(const std::string& mark, const std::vector<SettingsJobSide>& sides, bool byLetters) {
+  const bool marked = !mark.empty() && mark != "(none)" && mark != "(None)";
+  const auto page = std::find_if(sides.begin(), sides.end(), [](const SettingsJobSide& side) { return side.text; });
+  const bool drawn = page != sides.end();
+  if (marked != drawn)
+    return "the Effects page's watermark is \"" + mark + "\", and " +
+           (drawn ? "the job's side " + std::to_string(page - sides.begin() + 1) + " of " + std::to_string(sides.size()) + " draws text"
+                  : "none of the job's " + std::to_string(sides.size()) + " sides draws text");
+  const bool plain = std::all_of(mark.begin(), mark.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (marked && byLetters && plain && page->shown.find(mark) == std::string::npos)
+    return "the Effects page's watermark is \"" + mark + "\", the job's side " + std::to_string(page - sides.begin() + 1) +
+           " shows \"" + page->shown + "\"";
+  return {};
+}
+
 }  // namespace qvtest

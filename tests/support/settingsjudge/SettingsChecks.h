@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/settingsjudge/SettingsJobReading.h"
 #include "support/settingsjudge/SettingsWorld.h"
 
 namespace qvtest {
@@ -93,5 +94,14 @@ void CheckRefusedAsNotOffered(SettingsWorld& world, const SettingsBytes& dm, con
                               const std::vector<PublicChoice>& asked, bool reasonCounts,
                               std::vector<SettingsFinding>* findings);
 
+// The watermark the Effects page shows ("" or "(none)" for none) against
+// the sides of a one-page document's job. The judge's page draws no text,
+// so text on a side is the watermark, and the side that draws it is the
+// document's page: the print path adds blank sides that carry none (a
+// booklet's padding, the blank back of a sheet printed two-sided back to
+// front, which then comes first), so the page need not be the first side.
+// PostScript shows a watermark of plain letters by its letters. Empty when
+// the job agrees, else what a person reads.
+std::string WatermarkDisagreement(const std::string& mark, const std::vector<SettingsJobSide>& sides, bool byLetters);
 
 }  // namespace qvtest

@@ -1091,17 +1091,11 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
           std::string("the Finishing page's stapling is ") + (look.staple ? "on" : "off") + ", the job " +
               (stapled ? "asks to staple" : "asks for no stapling"));
 
-  // The watermark: the page file draws no text, so text on the first side
-  // is the watermark the Effects page shows.
+  // The watermark, on the side that holds the document's page.
   const std::string mark = ToUtf8(Trimmed(look.watermark));
-  const bool marked = !mark.empty() && mark != "(none)" && mark != "(None)";
-  if (marked != first.text)
-    found("watermark", first.text ? 1 : 0,
-          "the Effects page's watermark is \"" + mark + "\", and the job's first side " + (first.text ? "draws text" : "draws none"));
-  // PostScript shows a watermark of plain letters by its letters.
-  const bool plain = std::all_of(mark.begin(), mark.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (marked && first.text && plain && language == "postscript" && first.shown.find(mark) == std::string::npos)
-    found("watermark text", 0, "the Effects page's watermark is \"" + mark + "\", the job's first side shows \"" + first.shown + "\"");
+  if (const std::string detail = WatermarkDisagreement(mark, job.sides, language == "postscript"); !detail.empty())
+    found(detail.find("shows \"") != std::string::npos ? "watermark text" : "watermark",
+          std::any_of(job.sides.begin(), job.sides.end(), [](const SettingsJobSide& side) { return side.text; }) ? 1 : 0, detail);
 }
 
 bool SettingsJudge::SheetsTakeBack(const SettingsBytes& out, const PublicChoice& choice, const std::u16string& name) {
