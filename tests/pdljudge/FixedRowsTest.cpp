@@ -2010,6 +2010,16 @@ curve 1022,3565 933,3920 1065,3944 831,3547 683,4019 879,3862 999,4089 1153,4171
 curve 1022,1565 933,1920 1065,1944 831,1547 683,2019 879,1862 999,2089 1153,2171 983,1971 761,2059 pen=44/000000 brush=none dash=35,78@68 cap=square
 )",
      {}},
+    // A closed curve whose pattern, after its closing side, stops 2 dots
+    // short of a dash's start: an interpreter that measures the curves a
+    // little longer draws that dash's round cap as a dot at the start, and
+    // may; the judge leaves a closed figure's end out of the comparison as
+    // an open one's.
+    {"dashed_closed_curve_ending_near_a_dash_start", R"(document
+page a4 landscape
+curve 1203,547 1203,547 1326,991 1326,991 1430,987 1619,972 1557,747 1516,557 1365,492 1203,547 closed pen=46/C02020 brush=none dash=74,230@175 cap=round join=none
+)",
+     {}},
     // Seed 610003's case 327: a wide curve turning back at a corner
     // between two of its segments by an angle within a fifth of a degree
     // of the one its pen's miter limit cuts at. PCL 5e and PostScript

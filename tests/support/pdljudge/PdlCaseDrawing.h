@@ -1708,13 +1708,14 @@ class PdlCaseDrawing {
   // How far the languages' lengths of an outline may differ at its end.
   static constexpr double kDashEndSlack = 6;
 
-  // The ends of a dashed pen's open figures (with caps) where the
-  // pattern at the outline's length lies within kDashEndSlack dots of a
-  // dash's start: the area a dash of caps alone would take there.
+  // The ends of a dashed pen's figures (with caps) where the pattern at
+  // the outline's length lies within kDashEndSlack dots of a dash's start:
+  // the area a dash of caps alone would take there. A closed figure ends
+  // where it starts, after its closing side.
   static std::vector<GRect> UnsureDashEnds(const PdlItem& item) {
     std::vector<GRect> out;
-    if (item.dashes.empty() || item.cap == 2 || item.closed || item.pen.kind == PdlPaint::Kind::kNone) return out;
-    if (item.kind != PdlItemKind::kCurve && item.kind != PdlItemKind::kPolyline) return out;
+    if (item.dashes.empty() || item.cap == 2 || item.pen.kind == PdlPaint::Kind::kNone) return out;
+    const bool closed = OutlineClosed(item);
     double period = 0;
     for (int16_t d : item.dashes) period += d;
     if (period <= 0) return out;
@@ -1725,6 +1726,8 @@ class PdlCaseDrawing {
       double length = 0;
       for (size_t k = 0; k + 1 < points.size(); ++k)
         length += std::hypot(points[k + 1].first - points[k].first, points[k + 1].second - points[k].second);
+      if (closed)
+        length += std::hypot(points.front().first - points.back().first, points.front().second - points.back().second);
       const double phase = DashPhase(length, item.dashOffset, period);
       bool near = false;
       double begin = 0;
@@ -1736,7 +1739,8 @@ class PdlCaseDrawing {
       }
       if (!near) continue;
       const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
-      const double x = points.back().first, y = points.back().second;
+      const auto& end = closed ? points.front() : points.back();
+      const double x = end.first, y = end.second;
       out.push_back(GRect(at(x - reach), at(y - reach), at(x + reach), at(y + reach)));
     }
     return out;
