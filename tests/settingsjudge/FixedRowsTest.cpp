@@ -356,6 +356,11 @@ const FixedRow kRows[] = {
     // portable form; nothing of the printer's or the application's is lost.
     {"upgrade-from-the-framing-layout", "codec 1; doc finishing.staple on ok; upgrade from=framing groups=portable; print", {}},
     {"upgrade-from-the-lzw-layout", "doc effects.watermarks #3 ok; upgrade from=lzw groups=portable; look", {}},
+    // A damaged entry of the printer's stored settings (a setting's id no
+    // feature has) is mended as every layout's reader mends it: dropped,
+    // and the setting it stood for back at its default, whether the
+    // settings come in the framing or LZW-packed.
+    {"damaged-entry-mended-alike-in-every-layout", "store stream 38068; upgrade from=lzw", {}},
     // The library's paper, tray, watermark, printing on another paper and
     // installed options on the pages that show them, and in the job; a
     // library changed (or installed) after the set-up, the printer set up
