@@ -70,6 +70,12 @@ class GNT40DevMode : public GDevMode {
   // staple (its bin then gives way to the top bin). Called by
   // MendRefusedFields, after the forms had their say on the paper.
   void MendFinishingChoices();
+  // Fields the driver's check of a DEVMODE refuses take the default's
+  // settings, or leave dmFields; called by MendRefusedFields.
+  void MendRefusedPublicFields();
+  // The custom size kept while another paper is chosen, held to the
+  // printer's custom-size limits; called by MendRefusedFields.
+  void MendCustomSize();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while

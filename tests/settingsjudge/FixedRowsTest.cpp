@@ -361,6 +361,12 @@ const FixedRow kRows[] = {
     // and the setting it stood for back at its default, whether the
     // settings come in the framing or LZW-packed.
     {"damaged-entry-mended-alike-in-every-layout", "store stream 38068; upgrade from=lzw", {}},
+    {"damaged-entries-mended-alike-in-every-layout", "store stream 61957; upgrade from=lzw", {}},
+    // The custom size the settings keep while another paper is chosen is
+    // the one DC_PAPERSIZE gives for the custom paper: a side of 0 in the
+    // driver's own settings is held to the printer's limits.
+    {"custom-length-of-0-kept-aside", "private 1261=0; look", {}},
+    {"custom-width-of-0-kept-aside", "private 1260=0; look", {}},
     // The library's paper, tray, watermark, printing on another paper and
     // installed options on the pages that show them, and in the job; a
     // library changed (or installed) after the set-up, the printer set up
