@@ -367,6 +367,10 @@ const FixedRow kRows[] = {
     // driver's own settings is held to the printer's limits.
     {"custom-length-of-0-kept-aside", "private 1261=0; look", {}},
     {"custom-width-of-0-kept-aside", "private 1260=0; look", {}},
+    // A mailbox bin that does not take the paper chosen after it gives way
+    // to the top bin in the DEVMODE and the job, as on the Destination page.
+    {"mailbox-bin-without-its-paper", "doc destination.bin #3 ok; app papersize=256; print", {}},
+    {"picture-bin-without-its-paper", "doc destination.picture-bin - ok; app papersize=256; print", {}},
     // The library's paper, tray, watermark, printing on another paper and
     // installed options on the pages that show them, and in the job; a
     // library changed (or installed) after the set-up, the printer set up
