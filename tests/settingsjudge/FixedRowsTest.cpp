@@ -414,6 +414,13 @@ const FixedRow kRows[] = {
      "library physical/CollationUnit=FALSE; library printing/IgnoreCollationChoice=ON", {}},
     {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
     {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
+    // Forms assigned to trays: the library's paper type that no tray holds
+    // gives way to automatic selection, and printing on a paper no tray
+    // holds to the document's paper, when the printer is set up again.
+    {"library-type-no-tray-holds",
+     "library printing/MediaType=CARDSTOCK_GP; device forms.type-2 #421157 ok; relibrary printing/UseDiffFirstPageChoice=DifferentFirstPage", {}},
+    {"library-print-on-a-paper-no-tray-holds",
+     "library printing/FitToOtherSizeChoice=FitToOtherSize; device forms.paper-1 #255722 ok; relibrary printing/Sparetone=FALSE", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

@@ -1443,7 +1443,13 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
                                             text.compare(text.size() - want.size(), want.size(), want) == 0 &&
                                             (want != "OFF" || text == "OFF")
                                       : text == want;
-    if (!expected.empty() && !shown.empty() && !same)
+    // Under the forms assigned to trays, the type may have given way to
+    // automatic selection, and printing on another paper to the document's
+    // paper (see CheckLibrary).
+    const bool givesWay = after_.count("forms") != 0 &&
+                          ((kind->id == GFeatureIds::kMediaType && text == letters("Auto Select")) ||
+                           (kind->id == GFeatureIds::kFitToOtherSizeChoice && text == "0"));
+    if (!expected.empty() && !shown.empty() && !same && !givesWay)
       Add({"config-unseen", f.path, kind->id,
            said + (kind->meets == Meets::kJobPjl ? ": the job's PJL says " + kind->control + "=" : ": the sheet shows ") + "\"" +
                ToUtf8(shown) + "\", not \"" + expected + "\""});
@@ -1539,16 +1545,27 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
                                   GSettingQuery::NumberOr(settings.get(), GFeatureIds::kDuplex, 0) == 0;
     if (!bookletTakenBack) offered.emplace_back(kind, option);
     const std::string said = f.path + "=" + f.option;
+    // While forms are assigned to trays (the device sheet's Forms page),
+    // the form-to-tray rule holds the paper type and the paper printed on
+    // to what the trays hold, for the library's choices as for a user's: a
+    // type no tray holds with the paper gives way to automatic selection
+    // (no type), printing on another paper that no tray holds to the
+    // document's paper. The judge reads no tray's form here: it takes the
+    // library's value or the one the rule gives way to.
+    const bool underForms = after_.count("forms") != 0;
+    const bool typeGivesWay = underForms && (kind->id == GFeatureIds::kMediaType || kind->id == GFeatureIds::kMediaTypeRest);
+    const bool fitGivesWay = underForms && kind->id == GFeatureIds::kFitToOtherSizeChoice &&
+                             GSettingQuery::NumberOr(settings.get(), kind->id, -9999) == 0;
     if (kind->text) {
       RWCString text;
       GSettingQuery::TextAt(settings.get(), kind->id, &text);
-      if (std::string(text.Data(), text.Length()) != option->name)
+      if (std::string(text.Data(), text.Length()) != option->name && !(typeGivesWay && text.IsEmpty()))
         Add({"config-ignored", f.path, kind->id,
              said + ": setting " + std::to_string(kind->id) + " is \"" + std::string(text.Data(), text.Length()) + "\", not \"" +
                  option->name + "\""});
     } else {
       const int32_t value = GSettingQuery::NumberOr(settings.get(), kind->id, -9999);
-      if (value != option->value && !bookletTakenBack)
+      if (value != option->value && !bookletTakenBack && !fitGivesWay)
         Add({"config-ignored", f.path, kind->id,
              said + ": setting " + std::to_string(kind->id) + " is " + std::to_string(value) + ", not " +
                  std::to_string(option->value)});
