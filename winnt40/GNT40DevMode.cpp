@@ -1294,6 +1294,7 @@ void GNT40DevMode::ResetPublicFields() {
 // driver refuses; what the settings hold there then reaches no one.
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
+  MendWatermarkPages();
   MendUninstalledChoices();
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
@@ -1428,6 +1429,21 @@ void GNT40DevMode::MendRangedSettings() {
     }
     SV::Set(settings, ranged.id, mended);
   }
+}
+
+// "No pages" (2) is how the settings say that no watermark is chosen: the
+// job draws none whatever name stands beside it. A private area that names
+// one and says "no pages" would show the watermark on the Effects page and
+// print none; the name gives way as the Effects page's " (none)" writes
+// it (no name, built-in 0), so that the page shows what the job prints.
+void GNT40DevMode::MendWatermarkPages() {
+  MPersistentObject* selection = SV::Find(SV::Find(GetSettings(), GFeatureIds::kDocumentSettings2), GFeatureIds::kWatermarks);
+  int32_t pages = 0;
+  if (selection == nullptr || !SV::Get(selection, GFeatureIds::kWMFirstPageOnly, &pages) || pages != 2) return;
+  RWCString name;
+  if (!SV::GetText(selection, GFeatureIds::kSelectedWatermark, &name) || name.IsEmpty()) return;
+  SV::SetText(selection, GFeatureIds::kSelectedWatermark, RWCString());
+  SV::Set(selection, GFeatureIds::kWatermarkBuiltIn, 0);
 }
 
 // Validation holds the public fields to the units installed now (one side

@@ -53,6 +53,9 @@ class GNT40DevMode : public GDevMode {
   // controls name); one outside takes the driver's default. Called by
   // MendRefusedFields.
   void MendRangedSettings();
+  // A watermark named in the settings with "no pages": the name gives way
+  // (no watermark chosen); called by MendRefusedFields.
+  void MendWatermarkPages();
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
   // without the duplex unit, an output bin of an output device that is not

@@ -371,6 +371,9 @@ const FixedRow kRows[] = {
     // to the top bin in the DEVMODE and the job, as on the Destination page.
     {"mailbox-bin-without-its-paper", "doc destination.bin #3 ok; app papersize=256; print", {}},
     {"picture-bin-without-its-paper", "doc destination.picture-bin - ok; app papersize=256; print", {}},
+    // A watermark named with "no pages" in the driver's own settings: no
+    // watermark is chosen, and the Effects page shows none, as the job.
+    {"watermark-named-with-no-pages", "doc watermark.size-arrows - ok; private 382=2; print", {}},
     // The library's paper, tray, watermark, printing on another paper and
     // installed options on the pages that show them, and in the job; a
     // library changed (or installed) after the set-up, the printer set up
