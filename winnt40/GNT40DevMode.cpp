@@ -1295,12 +1295,51 @@ void GNT40DevMode::ResetPublicFields() {
 // driver refuses; what the settings hold there then reaches no one.
 void GNT40DevMode::MendRefusedFields() {
   MendRangedSettings();
+  MendWatermarkPages();
   MendUninstalledChoices();
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
   MendFinishingChoices();
   MendAccessoryBin();
+  MendRefusedPublicFields();
+  MendCustomSize();
+}
+
+// The custom size the settings keep while another paper is chosen is still
+// the one DC_PAPERSIZE gives for the custom paper and the one the custom
+// size starts from when it is chosen: it is held to the printer's limits as
+// a custom size the DEVMODE names is (clamped into them), and a side of 0
+// or less without limits to know takes the driver's default. The custom
+// paper itself is held by the public fields' check.
+void GNT40DevMode::MendCustomSize() {
+  GAttributeComposite* settings = GetSettings();
+  int32_t paper = 0;
+  if (settings == nullptr || (SV::Get(settings, GFeatureIds::kPaperSize, &paper) && paper == kCustomPaperId)) return;
+  const int16_t x = GetXResolution();
+  const int16_t y = GetYResolution();
+  int16_t least[2] = {0, 0};
+  int16_t most[2] = {0, 0};
+  const bool limited = CustomLimit(kSmallestCustomPaperId, x, y, &least[0], &least[1]) &&
+                       CustomLimit(kLargestCustomPaperId, x, y, &most[0], &most[1]) && least[0] > 0 && least[1] > 0 &&
+                       least[0] <= most[0] && least[1] <= most[1];
+  std::unique_ptr<GAttributeComposite> defaults;
+  const int32_t ids[2] = {GFeatureIds::kCustomPaperWidth, GFeatureIds::kCustomPaperLength};
+  for (int side = 0; side < 2; ++side) {
+    int32_t value = 0;
+    if (!SV::Get(settings, ids[side], &value)) continue;
+    int32_t mended = value;
+    if (limited) {
+      mended = std::clamp<int32_t>(value, least[side], most[side]);
+    } else if (value <= 0) {
+      if (defaults == nullptr && GetInstance() != nullptr) defaults.reset(GetInstance()->CreateDefaultSettings());
+      if (!SV::Get(defaults.get(), ids[side], &mended) || mended <= 0) continue;
+    }
+    if (mended != value) SV::Set(settings, ids[side], mended);
+  }
+}
+
+void GNT40DevMode::MendRefusedPublicFields() {
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1392,6 +1431,21 @@ void GNT40DevMode::MendRangedSettings() {
     }
     SV::Set(settings, ranged.id, mended);
   }
+}
+
+// "No pages" (2) is how the settings say that no watermark is chosen: the
+// job draws none whatever name stands beside it. A private area that names
+// one and says "no pages" would show the watermark on the Effects page and
+// print none; the name gives way as the Effects page's " (none)" writes
+// it (no name, built-in 0), so that the page shows what the job prints.
+void GNT40DevMode::MendWatermarkPages() {
+  MPersistentObject* selection = SV::Find(SV::Find(GetSettings(), GFeatureIds::kDocumentSettings2), GFeatureIds::kWatermarks);
+  int32_t pages = 0;
+  if (selection == nullptr || !SV::Get(selection, GFeatureIds::kWMFirstPageOnly, &pages) || pages != 2) return;
+  RWCString name;
+  if (!SV::GetText(selection, GFeatureIds::kSelectedWatermark, &name) || name.IsEmpty()) return;
+  SV::SetText(selection, GFeatureIds::kSelectedWatermark, RWCString());
+  SV::Set(selection, GFeatureIds::kWatermarkBuiltIn, 0);
 }
 
 // Validation holds the public fields to the units installed now (one side

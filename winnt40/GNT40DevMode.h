@@ -53,6 +53,9 @@ class GNT40DevMode : public GDevMode {
   // controls name); one outside takes the driver's default. Called by
   // MendRefusedFields.
   void MendRangedSettings();
+  // A watermark named in the settings with "no pages": the name gives way
+  // (no watermark chosen); called by MendRefusedFields.
+  void MendWatermarkPages();
   // The driver's own choices that need a unit the printer no longer has
   // installed taken away (stapling without a stapler, booklet printing
   // without the duplex unit, an output bin of an output device that is not
@@ -73,6 +76,12 @@ class GNT40DevMode : public GDevMode {
   void MendAccessoryBin();
   int16_t NamedPaper(int16_t paperId);
   int BookletBindings();
+  // Fields the driver's check of a DEVMODE refuses take the default's
+  // settings, or leave dmFields; called by MendRefusedFields.
+  void MendRefusedPublicFields();
+  // The custom size kept while another paper is chosen, held to the
+  // printer's custom-size limits; called by MendRefusedFields.
+  void MendCustomSize();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while

@@ -373,6 +373,24 @@ const FixedRow kRows[] = {
     // portable form; nothing of the printer's or the application's is lost.
     {"upgrade-from-the-framing-layout", "codec 1; doc finishing.staple on ok; upgrade from=framing groups=portable; print", {}},
     {"upgrade-from-the-lzw-layout", "doc effects.watermarks #3 ok; upgrade from=lzw groups=portable; look", {}},
+    // A damaged entry of the printer's stored settings (a setting's id no
+    // feature has) is mended as every layout's reader mends it: dropped,
+    // and the setting it stood for back at its default, whether the
+    // settings come in the framing or LZW-packed.
+    {"damaged-entry-mended-alike-in-every-layout", "store stream 38068; upgrade from=lzw", {}},
+    {"damaged-entries-mended-alike-in-every-layout", "store stream 61957; upgrade from=lzw", {}},
+    // The custom size the settings keep while another paper is chosen is
+    // the one DC_PAPERSIZE gives for the custom paper: a side of 0 in the
+    // driver's own settings is held to the printer's limits.
+    {"custom-length-of-0-kept-aside", "private 1261=0; look", {}},
+    {"custom-width-of-0-kept-aside", "private 1260=0; look", {}},
+    // A mailbox bin that does not take the paper chosen after it gives way
+    // to the top bin in the DEVMODE and the job, as on the Destination page.
+    {"mailbox-bin-without-its-paper", "doc destination.bin #3 ok; app papersize=256; print", {}},
+    {"picture-bin-without-its-paper", "doc destination.picture-bin - ok; app papersize=256; print", {}},
+    // A watermark named with "no pages" in the driver's own settings: no
+    // watermark is chosen, and the Effects page shows none, as the job.
+    {"watermark-named-with-no-pages", "doc watermark.size-arrows - ok; private 382=2; print", {}},
     // The library's paper, tray, watermark, printing on another paper and
     // installed options on the pages that show them, and in the job; a
     // library changed (or installed) after the set-up, the printer set up

@@ -39,10 +39,15 @@ const GRuleRegistration kSheetRules[] = {
     {"GTypesInSourceListRule", &CreateRule<GTypesInSourceListRule>},
 };
 
+// The rules every DEVMODE handed out is held to, not only one a sheet made:
+// the paper's tray, two-sided printing, the forms' trays, and the output
+// bin that takes the paper (an accessory's bin that does not take it gives
+// way to the top bin, as the Destination page shows it).
 const GRuleRegistration kPaperRules[] = {
     {"GPaperSourceRule", &CreateRule<GPaperSourceRule>},
     {"GDuplexRule", &CreateRule<GDuplexRule>},
     {"GFormToTrayRule", &CreateRule<GFormToTrayRule>},
+    {"GOutputBinRule", &CreateRule<GOutputBinRule>},
 };
 
 // Writes the value the attribute of the id holds in from into the
