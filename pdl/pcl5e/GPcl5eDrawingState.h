@@ -417,8 +417,11 @@ class GPcl5eDrawingState {
   ForcedPaint forced_[2];
   int32_t shapeFlags_ = -1;
   bool Forced(int32_t pen) const;
-  // Puts a colour pen's colour into the printer (SetPenColor).
-  void PutPenColour(const uint8_t rgb[3]);
+  // Selects a colour pen's colour for the GL/2 lines (SetPenColor): in
+  // the monochrome mode its screen, in the colour modes its palette, pen 1
+  // and solid lines, and the pen's colour written where the printer holds
+  // another.
+  void SelectPenColour(const uint8_t rgb[3]);
   // The tiles of the pattern paints set as the pen and the brush that are
   // halftoned with white (HoldTile), and their masks' pattern ids (0: not
   // yet downloaded).
