@@ -226,7 +226,6 @@ LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
 # tolerates these; it fails on any other, and on an entry no longer
 # declared, so that the list only shrinks.
 PUT_SETTERS_LEFT = [
-    ('pdl/pcl5e/GPcl5eMode.h', 'PutPaper'),
     ('pdl/pcl5e/GPcl5eSentState.h', 'PutRasterOperation'),
 ]
 # A member declared with a return type before its Put* name.
