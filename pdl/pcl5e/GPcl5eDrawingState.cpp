@@ -560,7 +560,7 @@ void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
     sent_.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
     sent_.patternTransparency = transparency;
   }
-  sent_.PutRasterOperation(code);
+  sent_.WantRasterOperation(code);
 }
 
 bool GPcl5eDrawingState::BeginShapePaints() {
