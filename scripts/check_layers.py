@@ -225,12 +225,7 @@ LANGUAGES = ('pdl/pcl5e', 'pdl/pclxl', 'pdl/postscript')
 # Put* setters of the generators still declared: (header, name). The check
 # tolerates these; it fails on any other, and on an entry no longer
 # declared, so that the list only shrinks.
-PUT_SETTERS_LEFT = [
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutImagePalette'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'PutPenColour'),
-    ('pdl/pcl5e/GPcl5eMode.h', 'PutPaper'),
-    ('pdl/pcl5e/GPcl5eSentState.h', 'PutRasterOperation'),
-]
+PUT_SETTERS_LEFT = []
 # A member declared with a return type before its Put* name.
 PUT_SETTER = re.compile(r'^\s*(?:(?:virtual|static|inline|constexpr)\s+)*[\w:<>]+[\s*&]+(Put[A-Z]\w*)\s*\(', re.M)
 # Folders outside the product, whose parts the circle check leaves alone.

@@ -560,7 +560,7 @@ void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
     sent_.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
     sent_.patternTransparency = transparency;
   }
-  sent_.PutRasterOperation(code);
+  sent_.WantRasterOperation(code);
 }
 
 bool GPcl5eDrawingState::BeginShapePaints() {
@@ -609,7 +609,7 @@ void GPcl5eDrawingState::EndShapePaints() {
   forced_[0].on = forced_[1].on = false;
   sent_.fillPcl = sent_.fillGl2 = 0;
   // The pen's own colour again where the pen drew in another.
-  if (penForced && sent_.drawing.penKind == 0) PutPenColour(sent_.drawing.penRgb);
+  if (penForced && sent_.drawing.penKind == 0) SelectPenColour(sent_.drawing.penRgb);
 }
 
 bool GPcl5eDrawingState::Forced(int32_t pen) const { return forced_[pen == 1 ? 0 : 1].on; }
@@ -635,10 +635,10 @@ void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   for (int i = 0; i < 3; ++i) sent_.drawing.penRgb[i] = rgb[i];
-  PutPenColour(rgb);
+  SelectPenColour(rgb);
 }
 
-void GPcl5eDrawingState::PutPenColour(const uint8_t given[3]) {
+void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
   uint8_t rgb[3] = {given[0], given[1], given[2]};
   if (context_.colourMode == 2) {
     // The monochrome mode draws lines in black through a screen: a shading

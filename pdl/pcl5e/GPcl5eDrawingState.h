@@ -322,8 +322,6 @@ class GPcl5eDrawingState {
   // colours went into and those colours (null: not kept); false before
   // any pattern of the job.
   bool PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const;
-  // Whether the image palette id (3 to 9) holds those colours already.
-  bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
   // Whether the printer reads GL/2 now (else PCL): to go back to after a
   // step in the other mode.
   int32_t InGl2() const;
@@ -355,14 +353,16 @@ class GPcl5eDrawingState {
   // After an image's rows: the cursor's place is unknown, and a stencil's
   // transparencies go back to those in force.
   void FinishImage(bool stencil);
+  // Puts the colours into the image palette id (3 to 9) where it holds
+  // others: the palette selected, PCL entered and each entry written (as
+  // grays in colour mode 0); remembered as what the palette holds.
+  void LoadImagePalette(int id, std::unique_ptr<GPaletteTable> colours);
 
   // ---- What the drawers wrote (the sent record's verbs) ----
   // Draws with the pen and the brush of flags (bit 0 the pen, bit 1 the
   // brush) in force, the set as it was after: a path filled and stroked
   // but not closed is drawn with the brush alone, then with the pen alone.
   void DrawWith(int32_t flags, const std::function<void()>& draw);
-  // The colours an image palette (3 to 9) holds now.
-  void PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours);
 
  private:
   void ApplyPenPaintAndWidth(GPen* pen);
@@ -392,6 +392,8 @@ class GPcl5eDrawingState {
   // written whole.
   void SetFillTypeOf(int type, int option);
   void SetPenWidth(int width);
+  // Whether the image palette id (3 to 9) holds those colours already.
+  bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
@@ -415,8 +417,11 @@ class GPcl5eDrawingState {
   ForcedPaint forced_[2];
   int32_t shapeFlags_ = -1;
   bool Forced(int32_t pen) const;
-  // Puts a colour pen's colour into the printer (SetPenColor).
-  void PutPenColour(const uint8_t rgb[3]);
+  // Selects a colour pen's colour for the GL/2 lines (SetPenColor): in
+  // the monochrome mode its screen, in the colour modes its palette, pen 1
+  // and solid lines, and the pen's colour written where the printer holds
+  // another.
+  void SelectPenColour(const uint8_t rgb[3]);
   // The tiles of the pattern paints set as the pen and the brush that are
   // halftoned with white (HoldTile), and their masks' pattern ids (0: not
   // yet downloaded).

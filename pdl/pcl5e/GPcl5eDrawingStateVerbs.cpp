@@ -3,6 +3,7 @@
 // state part alone holds.
 #include <utility>
 
+#include "graphics/GColor.h"
 #include "graphics/GPaletteTable.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
@@ -91,7 +92,19 @@ void GPcl5eDrawingState::DrawWith(int32_t flags, const std::function<void()>& dr
   sent_.drawing.flags = was;
 }
 
-void GPcl5eDrawingState::PutImagePalette(int id, std::unique_ptr<GPaletteTable> colours) {
-  if (id < GPcl5eSentState::kFirstImagePalette || id > GPcl5eSentState::kLastImagePalette) return;
+void GPcl5eDrawingState::LoadImagePalette(int id, std::unique_ptr<GPaletteTable> colours) {
+  if (id < GPcl5eSentState::kFirstImagePalette || id > GPcl5eSentState::kLastImagePalette || colours == nullptr ||
+      ImagePaletteHolds(id, *colours))
+    return;
+  mode_.SelectPalette(id);
+  mode_.EnterPclMode(0, false);
+  for (uint32_t i = 0; i < colours->GetCount(); ++i) {
+    GRGBColor rgb;
+    GColor* entry = colours->GetEntry(i);
+    if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
+    uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
+    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = GrayOf(colour);
+    context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
+  }
   sent_.imagePalettes[static_cast<size_t>(id - GPcl5eSentState::kFirstImagePalette)] = std::move(colours);
 }

@@ -340,8 +340,9 @@ void GPcl5eMode::SetOrientation(int code, bool always) {
   sent_.orientation = code;
 }
 
-bool GPcl5eMode::PutPaper(int16_t paper) {
-  if (paper == sent_.paper) return false;
+bool GPcl5eMode::SelectPaper(int16_t paper, bool always, const std::function<void()>& write) {
+  if (!always && paper == sent_.paper) return false;
+  write();
   sent_.paper = paper;
   return true;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 
 class GPcl5eBase;
@@ -83,8 +84,10 @@ class GPcl5eMode {
   // The page's orientation code, sent where the printer holds another (or
   // always).
   void SetOrientation(int code, bool always);
-  // The paper id selected: false when the printer holds it already.
-  bool PutPaper(int16_t paper);
+  // Selects the paper id: where the printer holds another (or always),
+  // write() writes the paper's instructions and the id is remembered;
+  // false when nothing went out.
+  bool SelectPaper(int16_t paper, bool always, const std::function<void()>& write);
 
   // ---- The input window and the cursor, after a drawer's own writing ----
   // The clip's own window again, after a drawing under windows of its

@@ -144,9 +144,8 @@ int GPcl5ePage::SendPaper(GPageSetUp& setUp, const Sheet& sheet) {
   const int m = sheet.turns;
   const bool customSize = sheet.custom && !sheet.code101;
   // The custom size's id goes out again whatever the printer holds.
-  if (!drawing_.Mode().PutPaper(sheet.paper) && sheet.paper != GPageSetUp::kCustomPaperFirst) {
-    if (sheet.code101 && sheet.custom) context_.output.Emit("#1B&l101A");
-  } else {
+  const bool always = sheet.paper == GPageSetUp::kCustomPaperFirst;
+  const bool selected = drawing_.Mode().SelectPaper(sheet.paper, always, [&] {
     if (customSize && sheet.decipoints) {
       const bool turned = m == 1 || m == 3;
       context_.output.Emit("#1B&f%fA720*C+1-C/%A0i%fB720*D+1-D/%A0J", turned ? sheet.size.y : sheet.size.x,
@@ -156,9 +155,11 @@ int GPcl5ePage::SendPaper(GPageSetUp& setUp, const Sheet& sheet) {
       context_.output.Emit(sheet.entry->GetText().Data());
     else
       context_.output.Emit("#1B&l101A");
-    // A new paper size starts a new sheet.
-    setUp.StartSheet();
-  }
+  });
+  if (selected)
+    setUp.StartSheet();  // a new paper size starts a new sheet
+  else if (sheet.code101 && sheet.custom)
+    context_.output.Emit("#1B&l101A");
   if (customSize && sheet.decipoints) {
     const int expected = (m == 1 || m == 3) ? sheet.xr / 5 : sheet.xr / 4;
     GShortPoint opposite;

@@ -355,19 +355,6 @@ void GPcl5eRaster::DrawClippedDevice(const GBitmap& bitmap, const GRect& source,
 
 // ---- Palettes ----
 
-void GPcl5eRaster::SendPalette(const GPaletteTable& palette, int id) {
-  drawing_.Mode().SelectPalette(id);
-  drawing_.Mode().EnterPclMode(0, false);
-  for (uint32_t i = 0; i < palette.GetCount(); ++i) {
-    GRGBColor rgb;
-    GColor* entry = palette.GetEntry(i);
-    if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
-    uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = drawing_.GrayOf(colour);
-    context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
-  }
-}
-
 void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int id) {
   if (id < kFirstImagePalette || id > kLastImagePalette) return;
   std::unique_ptr<GPaletteTable> colours = ColoursOf(own, bits);
@@ -379,10 +366,7 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
     for (uint32_t i = 0; i < size; ++i) first.push_back(colours->GetEntry(i));
     colours = std::make_unique<GPaletteTable>(first);
   }
-  if (!drawing_.ImagePaletteHolds(id, *colours)) {
-    SendPalette(*colours, id);
-    drawing_.PutImagePalette(id, std::move(colours));
-  }
+  drawing_.LoadImagePalette(id, std::move(colours));
   drawing_.Mode().SelectPalette(id);
 }
 

@@ -133,9 +133,6 @@ class GPcl5eRaster : public GPcl5ePatternTiles {
   void DrawRasterTurned(GRasterGraphic* raster, const GRect& source, const GRect& destination, GClip* clip);
   // The same with the destination and the clip in device dots.
   void DrawClippedDevice(const GBitmap& bitmap, const GRect& source, const GRect& destination, GClip* clip);
-  // Selects the palette id and writes the colours of the palette into it
-  // (as grays in colour mode 0).
-  void SendPalette(const GPaletteTable& palette, int id);
   // The colours of an indexed image of bits per pixel (its own palette, or
   // the gray ramp of its depth when null) into the palette id, unless that
   // palette holds them already; the palette is then selected.

@@ -47,7 +47,7 @@ void GPcl5eSentValues::Forget(GSentMemory::Point point) {
   // starts from the default graphics state: the operation that ended the
   // page before (one that leaves the page, say) is not the new page's.
   if (point == GSentMemory::Point::kPageStart) {
-    PutRasterOperation(GRasterOperationCodes::kSourceOrPattern);
+    WantRasterOperation(GRasterOperationCodes::kSourceOrPattern);
     extendedOperation = -1;
     WantOpaquePatterns();
     return;
@@ -76,7 +76,7 @@ void GPcl5eSentValues::ForgetPath() {
   path.penX = path.penY = 0;
 }
 
-void GPcl5eSentValues::PutRasterOperation(uint16_t code) {
+void GPcl5eSentValues::WantRasterOperation(uint16_t code) {
   if (code == rasterOperation) return;
   if (takesRasterOperations) {
     pendingPcl |= kPclRasterOperation;

@@ -185,11 +185,11 @@ struct GPcl5eSentValues {
   void ForgetImagePalettes();
   // No figure under way, the GL/2 pen at (0, 0).
   void ForgetPath();
-  // Puts the ternary code in force: where the printer takes operations
-  // it goes out before the next graphic (pending in both modes); else
-  // the drawers work out what each paint prints under it
-  // (GPcl5eDrawingState::BeginShapePaints).
-  void PutRasterOperation(uint16_t code);
+  // The ternary code wanted in force: where it differs and the printer
+  // takes operations it goes out before the next graphic (pending in both
+  // modes, written as a mode is entered); else the drawers work out what
+  // each paint prints under it (GPcl5eDrawingState::BeginShapePaints).
+  void WantRasterOperation(uint16_t code);
   // A page's patterns paint their background until a raster operation
   // makes them transparent: opaque patterns pending in both modes.
   void WantOpaquePatterns();

@@ -855,13 +855,18 @@ page letter portrait
 curve 945,729 1013,699 1014,710 681,754 pen=146/tile:8x8:F3BC6DEABF47A1D5:000000:2040C0:0:1 brush=none dash=76,260
 )",
      {}},
-    // A thin black dashed curve with a segment that turns back: PCL 5e's
-    // dashes lie partly where PCL XL's and PostScript's gaps are.
+    // A thin black dashed curve with a segment that turns back: a pen
+    // two sheet pixels wide whose middle lies on a pixel's border leaves
+    // each pixel beside it partly bare, and the judge read its dashes by
+    // their mean, lighter in PCL 5e, whose pen prints a fraction of a dot
+    // narrower than the others' (still as wide as asked). A thin pen's
+    // dash along a curve is read by its pixel nearest the pen's gray, as
+    // along an outline.
     {"thin_dashed_curve_round_a_cusp", R"(document
 page letter landscape
 curve 5086,939 5230,834 5360,576 5121,875 5084,518 5092,795 5196,873 5390,668 5206,725 5216,416 pen=12/000000 brush=none dash=159,65@58
 )",
-     {{"pcl5e-dash-round-a-cusp", {kPcl5e}}}},
+     {}},
 
     // A "?" turned half round on a landscape page: the judge read PCL XL
     // and PostScript 2 points right of the font's edge. Its hook ends

@@ -1690,12 +1690,19 @@ class PdlCaseDrawing {
             if (on && turnsNear(walked + d)) continue;
             const auto x = static_cast<int16_t>(std::lround(px));
             const auto y = static_cast<int16_t>(std::lround(py));
-            probe(GRect(static_cast<int16_t>(x - 3), static_cast<int16_t>(y - 3), static_cast<int16_t>(x + 3),
-                        static_cast<int16_t>(y + 3)),
+            // A thin pen's dash, as along an outline: its pixel nearest the
+            // pen's gray within a pixel of the point (each sheet pixel a
+            // pen under 3 of them wide crosses may hold only part of it).
+            const bool thin = on && w < 3 * kDotsPerPixel;
+            const int reach = thin ? 9 : 3;
+            const size_t first = lay.probes.size();
+            probe(GRect(static_cast<int16_t>(x - reach), static_cast<int16_t>(y - reach),
+                        static_cast<int16_t>(x + reach), static_cast<int16_t>(y + reach)),
                   on ? gray(item.pen.colour) : 255,
                   std::string(on ? "dash" : "gap") + " " + std::to_string(static_cast<int>(walked + d)) +
                       " dots along figure " + std::to_string(f + 1),
                   6, on ? 50 : 40, "dash");
+            for (size_t k = first; k < lay.probes.size(); ++k) lay.probes[k].nearest = thin;
             if (lay.probes.size() - before >= 400) break;
           }
           walked = at.back();

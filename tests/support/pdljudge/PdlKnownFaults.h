@@ -139,33 +139,12 @@ inline const PdlItem* ItemOf(const PdlCase& c, const PdlFault& f) {
   return static_cast<size_t>(f.item) < items.size() ? &items[static_cast<size_t>(f.item)] : nullptr;
 }
 
-// Whether a curve has a segment that sets off against the way it ends up
-// going (it turns back within the segment, a cusp).
-inline bool CurveTurnsBack(const PdlItem& item) {
-  if (item.kind != PdlItemKind::kCurve) return false;
-  for (size_t k = 0; k + 3 < item.points.size(); k += 3) {
-    const GShortPoint* p = &item.points[k];
-    const long dot = static_cast<long>(p[1].x - p[0].x) * (p[3].x - p[0].x) +
-                     static_cast<long>(p[1].y - p[0].y) * (p[3].y - p[0].y);
-    if (dot < 0) return true;
-  }
-  return false;
-}
-
 inline const std::vector<PdlKnownFault>& PdlKnownFaults() {
   using namespace pdlknown;
   // A fault found and not yet mended is marked here, with its own test of
   // the cases it explains (a fixed row marked with it), until its mend
   // lands.
-  static const std::vector<PdlKnownFault> kFaults = {
-      {"pcl5e-dash-round-a-cusp",
-       "PCL 5e lays a dash pattern along a curve that turns back within a segment (a cusp) otherwise than PCL XL "
-       "and PostScript: its dashes lie partly where the others' gaps are",
-       [](const PdlCase& c, const PdlVerdict&, const PdlFault& f) {
-         const PdlItem* item = ItemOf(c, f);
-         return f.language == PdlLanguage::kPcl5e && f.kind == "dash" && item != nullptr && CurveTurnsBack(*item);
-       }},
-  };
+  static const std::vector<PdlKnownFault> kFaults = {};
   return kFaults;
 }
 
