@@ -16,6 +16,7 @@
 #include "model/GConfiguration.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
+#include "model/GFinishingChoices.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
@@ -1298,7 +1299,7 @@ void GNT40DevMode::MendRefusedFields() {
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
-  MendFinishingChoices();
+  if (MendFinishingChoices()) SettlePublicFields(nullptr);
   uint32_t refused = 0;
   if (Validate(nullptr, GetBuffer(), 1, &refused) == 1 || refused == 0) return;
   // A custom size out of the printer's range gives way to the default paper.
@@ -1448,10 +1449,7 @@ void GNT40DevMode::MendUninstalledChoices() {
 // paper and type. True when the paper changed.
 bool GNT40DevMode::MendUnderForms() {
   if (!FormsAssigned()) return false;
-  GDriverInstance* instance = GetInstance();
-  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
-  if (forms == nullptr)
-    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  GFormToTrayDatabase* forms = FormAssignments();
   GAttributeComposite* settings = GetSettings();
   if (forms == nullptr || settings == nullptr) return false;
   const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
@@ -1478,39 +1476,92 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-// The booklet rule of the Finishing page turns a booklet off while
-// two-sided printing is off, and the stapling rule turns stapling off on a
-// paper the output accessory does not staple, the stapling bin giving way
-// to the top bin. The driver's own settings reach the job without a sheet:
-// an application's private area or the configuration library (which sets
-// no two-sided printing with its booklet) held a booklet, or the forms
-// assigned to trays changed a stapled paper, and the job printed the
-// booklet, or stapled into the stapler's bin, while the Finishing page
-// showed it off. Validation takes them back the same way.
-void GNT40DevMode::MendFinishingChoices() {
+// The Finishing page's booklet and staple rules take back what the other
+// choices rule out, for the reasons model/GFinishingChoices.h gives, and
+// validation takes back the same in the same order: the booklet first,
+// weighed against the stapling asked for (so that stapling a refused paper
+// type takes both), then stapling. A booklet goes while two-sided printing
+// is off, the page scaled, stapled (but by the booklet maker), several
+// pages a sheet, TrueType sent as bitmaps, printed on another paper, or on
+// a paper other than Letter, Legal and A4; two-sided printing it asked for
+// stays, along the long edge. Stapling goes on a paper the output
+// accessory does not staple and on a paper type no finishing takes (of the
+// first page, or of the others where they differ), the stapling bin giving
+// way to the top bin.
+// The driver's own settings reach the job without a sheet (an
+// application's private area, the configuration library, the forms
+// assigned to trays changing the paper): kept, the job printed the booklet
+// or stapled while the Finishing page showed it off. True when two-sided
+// printing changed.
+bool GNT40DevMode::MendFinishingChoices() {
+  using namespace GFeatureIds;
   GAttributeComposite* settings = GetSettings();
-  if (settings == nullptr) return;
-  if (SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0) != 0 &&
-      SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0)
-    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
-
-  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
+  if (settings == nullptr) return false;
   RWCString accessory;
-  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
+  SV::GetText(Configuration(), kAccessoryOutputBins, &accessory);
+  bool duplexChanged = false;
+  if (SV::GetOr(settings, kBookletPrintingChoice, 0) != 0) {
+    // Each read as the page reads it: a missing value as 0, pages per sheet as 1.
+    GFinishingChoices::BookletAsked asked;
+    asked.duplex = SV::GetOr(settings, kDuplex, 0);
+    asked.scale = SV::GetOr(settings, kScaleChoice, 0);
+    asked.accessory = accessory;
+    asked.staplerChoice = SV::GetOr(settings, kStaplerChoice, 0);
+    asked.pagesPerSheet = SV::GetOr(settings, kNUpChoice, 1);
+    GDriverInstance* instance = GetInstance();
+    asked.trueTypeBitmapsConflict = GFinishingChoices::TrueTypeBitmapsConflict(
+        SV::GetOr(settings, kTTAsBitmapSetting, 0), instance != nullptr ? instance->GetCapabilitySet() : nullptr);
+    asked.fitToOtherSize = SV::GetOr(settings, kFitToOtherSizeChoice, 0);
+    asked.paperSize = SV::GetOr(settings, kPaperSize, 0);
+      if (GFinishingChoices::BookletReason(asked) != 0) {
+      SV::Set(settings, kBookletPrintingChoice, 0);
+      if (asked.duplex != 0 && asked.duplex != 2) {
+        SV::Set(settings, kDuplex, 2);
+        duplexChanged = true;
+      }
+    }
+  }
+
+  if (SV::GetOr(settings, kStaplerChoice, 0) != 1 || !GAccessoryStapling::Staples(accessory)) return duplexChanged;
   // The paper printed: the one "Print Document On" names, else the document's.
-  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
-  const auto paper = static_cast<int16_t>(
-      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const bool fit = SV::GetOr(settings, kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(SV::GetOr(settings, fit ? kTargetSizeChoice : kPaperSize, 0));
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
-  if (!GAccessoryStapling::Staples(accessory) || GAccessoryStapling::StaplesPaper(accessory, paper, measure)) return;
-  SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
-  if (SV::GetOr(settings, GFeatureIds::kOutputBin, 0) == kStaplingOutputBin)
-    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  // The other pages' type counts while they differ from the first: else
+  // the Paper page gives them the first page's type.
+  const bool restDiffers = SV::GetOr(settings, kUseDiffFirstPageChoice, 0) != 0;
+  if (GAccessoryStapling::StaplesPaper(accessory, paper, measure) &&
+      !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaType, paper)) &&
+      !(restDiffers && GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaTypeRest, paper))))
+    return duplexChanged;
+  SV::Set(settings, kStaplerChoice, 0);
+  if (SV::GetOr(settings, kOutputBin, 0) == kStaplingOutputBin) SV::Set(settings, kOutputBin, kTopOutputBin);
   // The booklet maker is told in the job's header whether it staples.
   if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
-    SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+    SV::SetText(settings, kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+  return duplexChanged;
+}
+
+// A paper type as the Paper page shows it: while forms are assigned to
+// trays, one no tray holds with the paper printed shows as "Auto Select".
+RWCString GNT40DevMode::MediaTypeAsShown(int32_t id, int16_t paper) {
+  RWCString type;
+  SV::GetText(GetSettings(), id, &type);
+  if (type.IsEmpty() || !FormsAssigned()) return type;
+  GFormToTrayDatabase* forms = FormAssignments();
+  const int16_t media = MediaTypeNameToStringId(type);
+  if (forms == nullptr || media == kAutoSelectMediaId || forms->IsPaperAndMediaAssigned(paper, media) != 0) return type;
+  return RWCString();
+}
+
+GFormToTrayDatabase* GNT40DevMode::FormAssignments() {
+  GDriverInstance* instance = GetInstance();
+  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
+  if (forms == nullptr)
+    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  return forms;
 }
 
 bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {

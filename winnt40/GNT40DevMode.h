@@ -12,6 +12,7 @@
 #include "model/GPaperIds.h"
 #include "rw/RWCString.h"
 
+class GFormToTrayDatabase;
 class MPersistentObject;
 
 class GNT40DevMode : public GDevMode {
@@ -65,11 +66,19 @@ class GNT40DevMode : public GDevMode {
   // MendRefusedFields. True when the paper changed.
   bool MendUnderForms();
   // The Finishing page's choices that the paper and the other choices rule
-  // out, taken back as the sheets' rules take them: a booklet without
-  // two-sided printing, stapling on a paper the output accessory does not
-  // staple (its bin then gives way to the top bin). Called by
-  // MendRefusedFields, after the forms had their say on the paper.
-  void MendFinishingChoices();
+  // out, taken back as the page's booklet and staple rules take them
+  // (model/GFinishingChoices.h): a booklet for each reason the booklet
+  // rule gives, stapling on a paper or paper type the output accessory
+  // does not staple (its bin then gives way to the top bin). Called by
+  // MendRefusedFields, after the forms had their say on the paper. True
+  // when two-sided printing changed, which the public fields name.
+  bool MendFinishingChoices();
+  // The paper type of the setting (MediaType, MediaTypeRest) as the Paper
+  // page shows it with the paper printed.
+  RWCString MediaTypeAsShown(int32_t id, int16_t paper);
+  // The form-to-tray assignments: the driver instance's, else the
+  // configuration's; null when there are none.
+  GFormToTrayDatabase* FormAssignments();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while
