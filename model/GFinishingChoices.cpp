@@ -30,4 +30,8 @@ bool RefusesFinishing(const RWCString& mediaType) {
          mediaType == RWCString("Labels");
 }
 
+bool RefusesTwoSided(const RWCString& mediaType) {
+  return mediaType == RWCString("Transparency") || mediaType == RWCString("Labels");
+}
+
 }  // namespace GFinishingChoices

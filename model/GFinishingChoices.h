@@ -1,5 +1,5 @@
-// GFinishingChoices: what rules a booklet or stapling out. The Finishing
-// page's booklet and staple rules take their reasons from here, and the
+// GFinishingChoices: what rules two-sided printing, a booklet or stapling
+// out. The Finishing page's rules take their reasons from here, and the
 // validation of a DEVMODE takes back the same choices for the same reasons
 // in the same order, so that the sheets, the job and the DEVMODE an
 // application is handed back agree on what is printed.
@@ -38,5 +38,7 @@ bool TrueTypeBitmapsConflict(int trueTypeAsBitmaps, const GCapabilities* printer
 // The paper types no finishing takes: no stapler staples them and no
 // accessory's bin takes them.
 bool RefusesFinishing(const RWCString& mediaType);
+// The paper types the duplex unit does not print on both sides.
+bool RefusesTwoSided(const RWCString& mediaType);
 
 }  // namespace GFinishingChoices

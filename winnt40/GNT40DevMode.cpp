@@ -1476,9 +1476,12 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-// The Finishing page's booklet and staple rules take back what the other
-// choices rule out, for the reasons model/GFinishingChoices.h gives, and
-// validation takes back the same in the same order: the booklet first,
+// The Finishing page's duplex, booklet and staple rules take back what the
+// other choices rule out, for the reasons model/GFinishingChoices.h gives,
+// and validation takes back the same in the same order: two-sided printing
+// on a paper type the duplex unit refuses (the rule's prompt answered OK,
+// as the sheets' paper rules are run without a sheet, which the print side
+// does not run), then the booklet,
 // weighed against the stapling asked for (so that stapling a refused paper
 // type takes both), then stapling. A booklet goes while two-sided printing
 // is off, the page scaled, stapled (but by the booklet maker), several
@@ -1486,8 +1489,9 @@ bool GNT40DevMode::MendUnderForms() {
 // a paper other than Letter, Legal and A4; two-sided printing it asked for
 // stays, along the long edge. Stapling goes on a paper the output
 // accessory does not staple and on a paper type no finishing takes (of the
-// first page, or of the others where they differ), the stapling bin giving
-// way to the top bin.
+// first page, or of the others where they differ); the output bin then
+// follows stapling as on the page: the stapling bin for a stapled job, the
+// top bin for one the stapler's bin holds unstapled.
 // The driver's own settings reach the job without a sheet (an
 // application's private area, the configuration library, the forms
 // assigned to trays changing the paper): kept, the job printed the booklet
@@ -1499,7 +1503,16 @@ bool GNT40DevMode::MendFinishingChoices() {
   if (settings == nullptr) return false;
   RWCString accessory;
   SV::GetText(Configuration(), kAccessoryOutputBins, &accessory);
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(SV::GetOr(settings, fit ? kTargetSizeChoice : kPaperSize, 0));
+  // Two-sided printing goes on a paper type the duplex unit refuses, as the
+  // duplex rule takes it before the booklet is weighed.
   bool duplexChanged = false;
+  if (SV::GetOr(settings, kDuplex, 0) != 0 && GFinishingChoices::RefusesTwoSided(MediaTypeAsShown(kMediaType, paper))) {
+    SV::Set(settings, kDuplex, 0);
+    duplexChanged = true;
+  }
   if (SV::GetOr(settings, kBookletPrintingChoice, 0) != 0) {
     // Each read as the page reads it: a missing value as 0, pages per sheet as 1.
     GFinishingChoices::BookletAsked asked;
@@ -1513,7 +1526,7 @@ bool GNT40DevMode::MendFinishingChoices() {
         SV::GetOr(settings, kTTAsBitmapSetting, 0), instance != nullptr ? instance->GetCapabilitySet() : nullptr);
     asked.fitToOtherSize = SV::GetOr(settings, kFitToOtherSizeChoice, 0);
     asked.paperSize = SV::GetOr(settings, kPaperSize, 0);
-      if (GFinishingChoices::BookletReason(asked) != 0) {
+    if (GFinishingChoices::BookletReason(asked) != 0) {
       SV::Set(settings, kBookletPrintingChoice, 0);
       if (asked.duplex != 0 && asked.duplex != 2) {
         SV::Set(settings, kDuplex, 2);
@@ -1522,25 +1535,33 @@ bool GNT40DevMode::MendFinishingChoices() {
     }
   }
 
-  if (SV::GetOr(settings, kStaplerChoice, 0) != 1 || !GAccessoryStapling::Staples(accessory)) return duplexChanged;
-  // The paper printed: the one "Print Document On" names, else the document's.
-  const bool fit = SV::GetOr(settings, kFitToOtherSizeChoice, 0) != 0;
-  const auto paper = static_cast<int16_t>(SV::GetOr(settings, fit ? kTargetSizeChoice : kPaperSize, 0));
+  if (!GAccessoryStapling::Staples(accessory)) return duplexChanged;
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
   // The other pages' type counts while they differ from the first: else
   // the Paper page gives them the first page's type.
   const bool restDiffers = SV::GetOr(settings, kUseDiffFirstPageChoice, 0) != 0;
-  if (GAccessoryStapling::StaplesPaper(accessory, paper, measure) &&
-      !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaType, paper)) &&
-      !(restDiffers && GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaTypeRest, paper))))
-    return duplexChanged;
-  SV::Set(settings, kStaplerChoice, 0);
-  if (SV::GetOr(settings, kOutputBin, 0) == kStaplingOutputBin) SV::Set(settings, kOutputBin, kTopOutputBin);
-  // The booklet maker is told in the job's header whether it staples.
-  if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
-    SV::SetText(settings, kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+  if (SV::GetOr(settings, kStaplerChoice, 0) == 1 &&
+      (!GAccessoryStapling::StaplesPaper(accessory, paper, measure) ||
+       GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaType, paper)) ||
+       (restDiffers && GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaTypeRest, paper))))) {
+    SV::Set(settings, kStaplerChoice, 0);
+    // The booklet maker is told in the job's header whether it staples.
+    if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
+      SV::SetText(settings, kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+  }
+  // The bin follows stapling: a stapled job leaves by the stapling bin (the
+  // booklet maker's own with the booklet maker), and the stapler's bin
+  // takes no job it does not staple.
+  const bool booklets = accessory == RWCString(GAccessoryStapling::kBookletMaker);
+  int32_t bin = 0;
+  if (SV::GetOr(settings, kStaplerChoice, 0) == 1) {
+    const int16_t staplingBin = booklets ? kBookletMakerOutputBin : kStaplingOutputBin;
+    if (SV::Get(settings, kOutputBin, &bin) && bin != staplingBin) SV::Set(settings, kOutputBin, staplingBin);
+  } else if (SV::Get(settings, kOutputBin, &bin) && bin == kStaplingOutputBin) {
+    SV::Set(settings, kOutputBin, kTopOutputBin);
+  }
   return duplexChanged;
 }
 

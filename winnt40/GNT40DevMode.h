@@ -69,7 +69,7 @@ class GNT40DevMode : public GDevMode {
   // out, taken back as the page's booklet and staple rules take them
   // (model/GFinishingChoices.h): a booklet for each reason the booklet
   // rule gives, stapling on a paper or paper type the output accessory
-  // does not staple (its bin then gives way to the top bin). Called by
+  // does not staple; the output bin follows stapling. Called by
   // MendRefusedFields, after the forms had their say on the paper. True
   // when two-sided printing changed, which the public fields name.
   bool MendFinishingChoices();
@@ -90,6 +90,8 @@ class GNT40DevMode : public GDevMode {
   static constexpr int16_t kTopOutputBin = 1;
   // The bin stapled jobs go to.
   static constexpr int16_t kStaplingOutputBin = 3;
+  // The bin the booklet maker staples into.
+  static constexpr int16_t kBookletMakerOutputBin = 4;
 
   // ---- Own operations, in slot order ----
   virtual void ApplyColorPolicy();

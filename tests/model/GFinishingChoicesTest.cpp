@@ -74,9 +74,12 @@ TEST(GFinishingChoicesTest, TrueTypeAsBitmapsConflictsWithoutTheCapability) {
   EXPECT_FALSE(GFinishingChoices::TrueTypeBitmapsConflict(1, &allowed));
 }
 
-TEST(GFinishingChoicesTest, CardStockLabelsAndTransparenciesTakeNoFinishing) {
+TEST(GFinishingChoicesTest, ThePaperTypesNoFinishingOrTwoSidedPrintingTakes) {
   for (const char* type : {"Transparency", "Card Stock", "Labels"}) EXPECT_TRUE(GFinishingChoices::RefusesFinishing(type)) << type;
   for (const char* type : {"", "Plain", "labels", "Letterhead"}) EXPECT_FALSE(GFinishingChoices::RefusesFinishing(type)) << type;
+  // Card stock is printed on both sides.
+  for (const char* type : {"Transparency", "Labels"}) EXPECT_TRUE(GFinishingChoices::RefusesTwoSided(type)) << type;
+  for (const char* type : {"", "Card Stock", "labels"}) EXPECT_FALSE(GFinishingChoices::RefusesTwoSided(type)) << type;
 }
 
 }  // namespace

@@ -223,6 +223,7 @@ struct Row {
   std::vector<Edit> edits;
   bool booklet;  // the booklet the DEVMODE asks for is printed
   bool staple;   // the stapling it asks for is printed
+  bool stapleGreyed = false;  // the Finishing page greys the Staple check box
 };
 
 // What the document sheet shows of the finishing choices.
@@ -324,7 +325,7 @@ class FinishingReasons : public ::testing::Test {
     EXPECT_EQ(look.staple, row.staple);
     if (askedDuplex != nullptr) EXPECT_TRUE(look.duplex) << "two-sided printing is shown off";
     // A paper type the stapler refuses greys the Staple check box.
-    if (askedDuplex == nullptr) EXPECT_EQ(look.stapleUsable, row.staple);
+    EXPECT_EQ(!look.stapleUsable, row.stapleGreyed);
   }
 
   SettingsWorld world;
@@ -338,19 +339,20 @@ class FinishingReasons : public ::testing::Test {
 TEST_F(FinishingReasons, EachReasonOfTheBookletRuleTakesTheBookletBack) {
   using namespace GFeatureIds;
   const Row rows[] = {
-      {"nothing rules it out", {}, true, false},
+      // A booklet kept greys stapling on this stapler.
+      {"nothing rules it out", {}, true, false, true},
       {"% of Normal Size 50", {{kScaleChoice, 50, nullptr}}, false, false},
       {"stapled", {{kStaplerChoice, 1, nullptr}, {kOutputBin, 3, nullptr}}, false, true},
       {"4 pages per sheet", {{kNUpChoice, 4, nullptr}}, false, false},
       // The sample printer sends TrueType as bitmaps within any layout.
-      {"TrueType as bitmaps", {{kTTAsBitmapSetting, 1, nullptr}}, true, false},
+      {"TrueType as bitmaps", {{kTTAsBitmapSetting, 1, nullptr}}, true, false, true},
       {"printed on Letter", {{kFitToOtherSizeChoice, 1, nullptr}, {kTargetSizeChoice, 1, nullptr}}, false, false},
       {"on a custom size of 8 x 10 in", {{0, DMPAPER_USER, nullptr, 2032, 2540}}, false, false},
       // Stapling on a paper type the stapler refuses: the booklet rule
       // weighs stapling first, so both go.
       {"stapled on card stock",
        {{kStaplerChoice, 1, nullptr}, {kOutputBin, 3, nullptr}, {kMediaType, 0, "Card Stock"}},
-       false, false},
+       false, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -366,19 +368,25 @@ TEST_F(FinishingReasons, EachReasonOfTheBookletRuleTakesTheBookletBack) {
 
 // Stapling on Letter into the stapler's bin, and the paper types the
 // staple rule refuses, of the first page or of the other pages where they
-// differ: stapling goes and the job leaves by the top bin.
+// differ: stapling goes and the job leaves by the top bin. Greyed, the
+// Staple check box shows why.
 TEST_F(FinishingReasons, EachPaperTypeTheStaplerRefusesTakesStaplingBack) {
   using namespace GFeatureIds;
   const Row rows[] = {
       {"plain paper", {}, false, true},
-      {"card stock", {{kMediaType, 0, "Card Stock"}}, false, false},
-      {"labels", {{kMediaType, 0, "Labels"}}, false, false},
-      {"transparencies", {{kMediaType, 0, "Transparency"}}, false, false},
+      {"card stock", {{kMediaType, 0, "Card Stock"}}, false, false, true},
+      {"labels", {{kMediaType, 0, "Labels"}}, false, false, true},
+      {"transparencies", {{kMediaType, 0, "Transparency"}}, false, false, true},
       {"labels after a different first page",
-       {{kUseDiffFirstPageChoice, 1, nullptr}, {kMediaTypeRest, 0, "Labels"}}, false, false},
+       {{kUseDiffFirstPageChoice, 1, nullptr}, {kMediaTypeRest, 0, "Labels"}}, false, false, true},
       // Without a different first page the other pages take the first
       // page's type, whatever the other pages' type holds.
       {"labels after the first page, not different", {{kMediaTypeRest, 0, "Labels"}}, false, true},
+      // The bin follows stapling, as on the Destination page: stapled into
+      // the top bin goes by the stapler's bin, and the stapler's bin
+      // unstapled gives way to the top bin.
+      {"stapled into the top bin", {{kOutputBin, 1, nullptr}}, false, true},
+      {"the stapler's bin unstapled", {{kStaplerChoice, 0, nullptr}}, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -390,5 +398,42 @@ TEST_F(FinishingReasons, EachPaperTypeTheStaplerRefusesTakesStaplingBack) {
   }
 }
 
+
+// Two-sided printing, and a booklet with it, on the paper types the duplex
+// unit refuses: the duplex rule takes two-sided printing back (its prompt
+// answered OK), and the booklet goes with it, in the job of the
+// application's own DEVMODE too, which the print side takes without the
+// sheets' rules. Card stock is printed on both sides.
+TEST_F(FinishingReasons, APaperTypeTheDuplexUnitRefusesPrintsOneSided) {
+  using namespace GFeatureIds;
+  const struct {
+    const char* type;
+    bool twoSided;
+  } rows[] = {{"Transparency", false}, {"Labels", false}, {"Card Stock", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.type);
+    SettingsBytes in = printer;
+    PutWord(in, kDuplexField, DMDUP_VERTICAL);
+    in = Edited(in, {{kDuplex, 2, nullptr}, {kBookletPrintingChoice, 1, nullptr}, {kMediaType, 0, row.type}});
+    ASSERT_FALSE(in.empty());
+    SettingsBytes viaDocument, viaConversion, given = in;
+    ASSERT_EQ(world.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY), 1);
+    ASSERT_TRUE(world.Convert(in, &viaConversion));
+    EXPECT_EQ(viaDocument, viaConversion);
+    EXPECT_EQ(Short(viaDocument, kDuplexField), row.twoSided ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
+    for (const SettingsBytes* dm : {static_cast<const SettingsBytes*>(&in), static_cast<const SettingsBytes*>(&viaDocument)}) {
+      SCOPED_TRACE(dm == &in ? "the application's DEVMODE" : "the DEVMODE handed back");
+      EXPECT_EQ(JobValue(*dm, kDuplex), row.twoSided ? 2 : 0);
+      EXPECT_EQ(JobValue(*dm, kBookletPrintingChoice) != 0, row.twoSided);
+      const PrintedJob job = world.Print(*dm, "pcl5e");
+      ASSERT_EQ(job.status, 0) << job.message;
+      EXPECT_EQ(job.bytes.find("DUPLEX=ON") != std::string::npos, row.twoSided);
+      EXPECT_EQ(job.bytes.find("\x1b&l1O") != std::string::npos, row.twoSided) << "a booklet turns the sheet";
+    }
+    const Look look = LookAt(viaDocument);
+    EXPECT_EQ(look.duplex, row.twoSided);
+    EXPECT_EQ(Narrow(look.booklet) != "Off", row.twoSided) << Narrow(look.booklet);
+  }
+}
 }  // namespace finishing_reasons
 }  // namespace

@@ -67,7 +67,7 @@ bool IsOneOf(const RWCString& text, std::initializer_list<const char*> names) {
   return false;
 }
 
-bool RefusedForDuplex(const RWCString& media) { return IsOneOf(media, {"Transparency", "Labels"}); }
+bool RefusedForDuplex(const RWCString& media) { return GFinishingChoices::RefusesTwoSided(media); }
 bool RefusedForFinishing(const RWCString& media) { return GFinishingChoices::RefusesFinishing(media); }
 bool IsBuiltInBin(int bin) { return bin == GRuleBins::kTopBin || bin == GRuleBins::kSecondBuiltIn; }
 
