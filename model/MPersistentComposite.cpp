@@ -1,8 +1,8 @@
 #include "model/MPersistentComposite.h"
 
+#include "model/GCountedPtr.h"
 #include "model/GStoredChildren.h"
 #include "model/MChildSearch.h"
-#include "model/MPersistentIterator.h"
 #include "model/MStoredMembers.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWError.h"
@@ -247,6 +247,41 @@ void MPersistentComposite::AppendRestored(MPersistentObject* child) {
   GStoredChildren::AppendRestored(children_, child, kResetCapacity);
 }
 
+// ---- MPersistentCompositeIterator ----
+
+MPersistentCompositeIterator::MPersistentCompositeIterator(MPersistentComposite* composite)
+    : composite_(composite), children_(&composite->Children()), cursor_(-1) {}
+
+MPersistentCompositeIterator::~MPersistentCompositeIterator() = default;
+
+MPersistentObject* MPersistentCompositeIterator::Current() {
+  // A cursor off the list (also -1) is the index error; the list is read
+  // live, so removals while iterating land here rather than past the end.
+  const GCountedPtr* element = children_->At(static_cast<size_t>(cursor_));
+  return element != nullptr ? element->Pointee() : nullptr;
+}
+
+void MPersistentCompositeIterator::ReplaceCurrent(MPersistentObject* object) {
+  if (object == nullptr || composite_->WouldHoldItself(object)) return;
+  // Held first: the object may be the child it replaces.
+  GCountedPtr held(object);
+  GCountedPtrVector& children = composite_->EditChildren();
+  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < children.Count()) children.RemoveAt(static_cast<size_t>(cursor_));
+  if (children.Count() > 0)
+    children.InsertAt(static_cast<size_t>(cursor_), held);  // the index error for a cursor past the end
+  else
+    children.Append(held);
+}
+
+int MPersistentCompositeIterator::Advance() {
+  ++cursor_;
+  if (cursor_ >= 0 && static_cast<size_t>(cursor_) < children_->Count()) return 1;
+  cursor_ = -1;
+  return 0;
+}
+
+void MPersistentCompositeIterator::Reset() { cursor_ = -1; }
+
 namespace {
 
 // A read that is a model object but not a composite: inside a restore it
@@ -284,3 +319,95 @@ RWBinaryFile& operator>>(RWBinaryFile& file, MPersistentComposite*& out) {
 }
 
 RWCollectable* MPersistentCompositeCreate() { return new MPersistentComposite; }
+
+// ---- MPersistentObject: the answers that build on the tree ----
+
+// Declared by the root (model/MPersistentObject.h) and defined here, beside
+// the composite, which stands above the root with the counted handles, the
+// iterators and the search index they use: so the root's source includes
+// none of them.
+
+void MPersistentObject::ClearSerials() {
+  serial_ = 0;
+  // The composites that keep a plain child list, and the objects without
+  // children, are cleared without an iterator of their own.
+  if (MSearchIndexHolder* holder = SearchIndexHolder()) {
+    const GCountedPtrVector& children = holder->Children();
+    for (size_t i = 0; i < children.Count(); ++i)
+      if (MPersistentObject* child = children.Data()[i].Pointee()) child->ClearSerials();
+    return;
+  }
+  if ((WalkTraits() & MWalkTraits::kHasNoChildren) != 0) return;
+  // Every object hands out an iterator over its children (a leaf an empty
+  // one), so containers of other families than MPersistentComposite, such
+  // as the attribute containers, are cleared as well.
+  MPersistentIterator* it = CreateIterator();
+  if (it == nullptr) return;
+  while (it->Advance()) {
+    if (MPersistentObject* child = it->Current()) child->ClearSerials();
+  }
+  delete it;
+}
+
+void MPersistentObject::RemoveChildHandle(GCountedRef& out, const GCountedRef&) { out.Assign(GCountedRef()); }
+void MPersistentObject::RemoveChildHandleById(GCountedRef& out, const int32_t&) { out.Assign(GCountedRef()); }
+void MPersistentObject::RemoveChildHandleByClass(GCountedRef& out, const RWClassID&) { out.Assign(GCountedRef()); }
+
+namespace {
+
+MPersistentComposite* CollectIf(bool matches, MPersistentObject* self, MPersistentComposite* into) {
+  if (matches && into != nullptr) into->AddChild(self);
+  return into;
+}
+
+MPersistentComposite* SelectIf(bool matches, MPersistentObject* self) {
+  if (!matches) return nullptr;
+  auto* result = new MPersistentComposite;
+  result->AddChild(self);
+  return result;
+}
+
+}  // namespace
+
+MPersistentComposite* MPersistentObject::CollectByClass(const RWClassID& classId, MPersistentComposite* into) {
+  return CollectIf(ClassId() == classId, this, into);
+}
+MPersistentComposite* MPersistentObject::CollectById(const int32_t& id, MPersistentComposite* into) {
+  return CollectIf(id_ == id, this, into);
+}
+MPersistentComposite* MPersistentObject::CollectByKind(const RWClassID& classId, MPersistentComposite* into) {
+  return CollectIf(DerivesFrom(classId) != 0, this, into);
+}
+MPersistentComposite* MPersistentObject::SelectById(const int32_t& id) { return SelectIf(id_ == id, this); }
+MPersistentComposite* MPersistentObject::SelectByClass(const RWClassID& classId) {
+  return SelectIf(ClassId() == classId, this);
+}
+MPersistentComposite* MPersistentObject::SelectByKind(const RWClassID& classId) {
+  return SelectIf(DerivesFrom(classId) != 0, this);
+}
+
+void MPersistentObject::HandleById(GCountedRef& out, const int32_t& id) {
+  out.Assign(GCountedRef(id_ == id ? this : nullptr));
+}
+void MPersistentObject::HandleByClass(GCountedRef& out, const RWClassID& classId) {
+  out.Assign(GCountedRef(ClassId() == classId ? this : nullptr));
+}
+void MPersistentObject::HandleMatching(GCountedRef& out, const MPersistentObject* const& other) {
+  out.Assign(GCountedRef(Matches(other) ? this : nullptr));
+}
+
+MPersistentIterator* MPersistentObject::CreateIterator() { return new MPersistentNullIterator; }
+
+MPersistentObject* MPersistentObject::DeepCopy() const {
+  // Walking the children does not change them.
+  MPersistentObject* self = const_cast<MPersistentObject*>(this);
+  if (self->AsComposite() == nullptr) return Clone();
+  MPersistentObject* copy = CreateSameKind();
+  copy->id_ = id_;
+  MPersistentIterator* it = self->CreateIterator();
+  while (it != nullptr && it->Advance()) {
+    if (MPersistentObject* child = it->Current()) copy->AddChild(child->DeepCopy());
+  }
+  delete it;
+  return copy;
+}

@@ -1,12 +1,14 @@
 // MPersistentComposite: the in-memory tree node of the settings model. It
 // holds its children through counted handles, so one child can sit in
 // several trees at once, and implements the child, search, collection and
-// copy operations of the model's interface recursively.
+// copy operations of the model's interface recursively. Its iterator over
+// its direct children stands beside it.
 #pragma once
 
 #include <cstdint>
 
 #include "model/GCountedPtrVector.h"
+#include "model/MPersistentIterator.h"
 #include "model/MPersistentObject.h"
 #include "model/MSearchIndex.h"
 #include "rw/RWMembers.h"
@@ -101,6 +103,31 @@ class MPersistentComposite : public MPersistentObject {
 
   GCountedPtrVector children_;
   MSearchIndexHolder searchIndex_{children_, false};
+};
+
+// Over the direct children of a composite. It reads the live child list, so
+// children added or removed while iterating move under the cursor; it does
+// not hold the composite and must not outlive it.
+class MPersistentCompositeIterator : public MPersistentIterator {
+ public:
+  explicit MPersistentCompositeIterator(MPersistentComposite* composite);
+  ~MPersistentCompositeIterator() override;
+
+  // The child under the cursor; the index error when the cursor is not on a
+  // child (null when the handler returns). A stored null child is null.
+  MPersistentObject* Current() override;
+  // Puts the object (taken over by the composite) in place of the child
+  // under the cursor, or appends it when no child is left; the cursor stays.
+  void ReplaceCurrent(MPersistentObject* object) override;
+  // 1 while the cursor is on a child; past the end the cursor goes back to
+  // before the first child and the answer is 0.
+  int Advance() override;
+  void Reset() override;
+
+ private:
+  MPersistentComposite* composite_;
+  const GCountedPtrVector* children_;
+  long cursor_;
 };
 
 RWVirtualInStream& operator>>(RWVirtualInStream& stream, MPersistentComposite*& out);

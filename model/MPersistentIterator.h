@@ -1,14 +1,10 @@
 // The cursor that every model object hands out through CreateIterator: the
-// interface, the composite's iterator over its direct children, and the
-// empty iterator of leaves. The cursor starts before the first element.
+// interface and the empty iterator of leaves. The cursor starts before the
+// first element. The composite's iterator over its direct children stands
+// beside the composite (model/MPersistentComposite.h).
 #pragma once
 
-#include <cstddef>
-
-#include "model/GCountedPtrVector.h"
-
 class GCountedRef;
-class MPersistentComposite;
 class MPersistentObject;
 
 class MPersistentIterator {
@@ -32,31 +28,6 @@ class MPersistentHandleIterator : public MPersistentIterator {
   virtual void RemoveCurrent() = 0;
   virtual void ReplaceCurrentHandle(const GCountedRef& object) = 0;
   virtual int AdvanceHandle() = 0;
-};
-
-// Over the direct children of a composite. It reads the live child list, so
-// children added or removed while iterating move under the cursor; it does
-// not hold the composite and must not outlive it.
-class MPersistentCompositeIterator : public MPersistentIterator {
- public:
-  explicit MPersistentCompositeIterator(MPersistentComposite* composite);
-  ~MPersistentCompositeIterator() override;
-
-  // The child under the cursor; the index error when the cursor is not on a
-  // child (null when the handler returns). A stored null child is null.
-  MPersistentObject* Current() override;
-  // Puts the object (taken over by the composite) in place of the child
-  // under the cursor, or appends it when no child is left; the cursor stays.
-  void ReplaceCurrent(MPersistentObject* object) override;
-  // 1 while the cursor is on a child; past the end the cursor goes back to
-  // before the first child and the answer is 0.
-  int Advance() override;
-  void Reset() override;
-
- private:
-  MPersistentComposite* composite_;
-  const GCountedPtrVector* children_;
-  long cursor_;
 };
 
 // The iterator of objects without children: it yields nothing.

@@ -4,10 +4,6 @@
 #include <cstddef>
 #include <typeinfo>
 
-#include "model/GCountedPtr.h"
-#include "model/MPersistentComposite.h"
-#include "model/MPersistentIterator.h"
-#include "model/MSearchIndex.h"
 #include "rw/RWBinaryFile.h"
 #include "rw/RWPersistence.h"
 #include "rw/RWVirtualStream.h"
@@ -70,28 +66,6 @@ void MPersistentObject::AssignNextSerial() {
     taken = current == 0 ? 1 : current;
   } while (!g_serialCounter.compare_exchange_weak(current, taken + 1));
   serial_ = taken;
-}
-
-void MPersistentObject::ClearSerials() {
-  serial_ = 0;
-  // The composites that keep a plain child list, and the objects without
-  // children, are cleared without an iterator of their own.
-  if (MSearchIndexHolder* holder = SearchIndexHolder()) {
-    const GCountedPtrVector& children = holder->Children();
-    for (size_t i = 0; i < children.Count(); ++i)
-      if (MPersistentObject* child = children.Data()[i].Pointee()) child->ClearSerials();
-    return;
-  }
-  if ((WalkTraits() & MWalkTraits::kHasNoChildren) != 0) return;
-  // Every object hands out an iterator over its children (a leaf an empty
-  // one), so containers of other families than MPersistentComposite, such
-  // as the attribute containers, are cleared as well.
-  MPersistentIterator* it = CreateIterator();
-  if (it == nullptr) return;
-  while (it->Advance()) {
-    if (MPersistentObject* child = it->Current()) child->ClearSerials();
-  }
-  delete it;
 }
 
 // ---- Construction ----
@@ -157,6 +131,12 @@ void MPersistentObject::Members(Archive& archive) {
 RW_STORED_MEMBERS_DEFINE(MPersistentObject, RWCollectable)
 
 // ---- The leaf behaviour of the model's interface ----
+// The answers that build on what stands above the root, the counted handles,
+// the composite and the iterators (the handle answers, the collects and
+// selects, CreateIterator, DeepCopy and ClearSerials), are defined beside
+// the composite (model/MPersistentComposite.cpp); the change of a search
+// watch beside the search index (model/MSearchIndex.cpp). So the root's
+// source includes nothing of the model above the root.
 
 int MPersistentObject::DerivesFrom(RWClassID classId) const { return classId == MPersistentObjectClassId; }
 
@@ -177,9 +157,6 @@ int MPersistentObject::ReplaceChild(const MPersistentObject*, const MPersistentO
 int MPersistentObject::ReplaceChildByKind(const RWClassID&, const MPersistentObject*) { return 0; }
 void MPersistentObject::AddChildHandle(const GCountedRef&) {}
 void MPersistentObject::InsertChildHandle(const GCountedRef&) {}
-void MPersistentObject::RemoveChildHandle(GCountedRef& out, const GCountedRef&) { out.Assign(GCountedRef()); }
-void MPersistentObject::RemoveChildHandleById(GCountedRef& out, const int32_t&) { out.Assign(GCountedRef()); }
-void MPersistentObject::RemoveChildHandleByClass(GCountedRef& out, const RWClassID&) { out.Assign(GCountedRef()); }
 int MPersistentObject::ReplaceChildHandleById(const int32_t&, const GCountedRef&) { return 0; }
 int MPersistentObject::ReplaceChildHandleByClass(const RWClassID&, const GCountedRef&) { return 0; }
 void MPersistentObject::RemoveAllChildren() {}
@@ -195,73 +172,14 @@ MPersistentObject* MPersistentObject::FindByKind(const RWClassID& classId) {
   return DerivesFrom(classId) ? this : nullptr;
 }
 
-namespace {
-
-MPersistentComposite* CollectIf(bool matches, MPersistentObject* self, MPersistentComposite* into) {
-  if (matches && into != nullptr) into->AddChild(self);
-  return into;
-}
-
-MPersistentComposite* SelectIf(bool matches, MPersistentObject* self) {
-  if (!matches) return nullptr;
-  auto* result = new MPersistentComposite;
-  result->AddChild(self);
-  return result;
-}
-
-}  // namespace
-
-MPersistentComposite* MPersistentObject::CollectByClass(const RWClassID& classId, MPersistentComposite* into) {
-  return CollectIf(ClassId() == classId, this, into);
-}
-MPersistentComposite* MPersistentObject::CollectById(const int32_t& id, MPersistentComposite* into) {
-  return CollectIf(id_ == id, this, into);
-}
-MPersistentComposite* MPersistentObject::CollectByKind(const RWClassID& classId, MPersistentComposite* into) {
-  return CollectIf(DerivesFrom(classId) != 0, this, into);
-}
-MPersistentComposite* MPersistentObject::SelectById(const int32_t& id) { return SelectIf(id_ == id, this); }
-MPersistentComposite* MPersistentObject::SelectByClass(const RWClassID& classId) {
-  return SelectIf(ClassId() == classId, this);
-}
-MPersistentComposite* MPersistentObject::SelectByKind(const RWClassID& classId) {
-  return SelectIf(DerivesFrom(classId) != 0, this);
-}
-
-void MPersistentObject::HandleById(GCountedRef& out, const int32_t& id) {
-  out.Assign(GCountedRef(id_ == id ? this : nullptr));
-}
-void MPersistentObject::HandleByClass(GCountedRef& out, const RWClassID& classId) {
-  out.Assign(GCountedRef(ClassId() == classId ? this : nullptr));
-}
-void MPersistentObject::HandleMatching(GCountedRef& out, const MPersistentObject* const& other) {
-  out.Assign(GCountedRef(Matches(other) ? this : nullptr));
-}
-
 MPersistentComposite* MPersistentObject::AsComposite() { return nullptr; }
 GAttribute* MPersistentObject::AsAttribute() { return nullptr; }
 MSearchIndexHolder* MPersistentObject::SearchIndexHolder() { return nullptr; }
 uint32_t MPersistentObject::WalkTraits() const { return 0; }
-void MPersistentObject::NoteSearchedTreeChanged(uint16_t watch) { MSearchIndex::NoteChange(watch); }
 uint32_t MPersistentObject::GetSerial() const { return serial_; }
 int MPersistentObject::GetEntryCount() const { return 1; }
 int MPersistentObject::GetNodeCount() const { return 1; }
-MPersistentIterator* MPersistentObject::CreateIterator() { return new MPersistentNullIterator; }
 RWClassID MPersistentObject::GetTypeId() const { return ClassId(); }
-
-MPersistentObject* MPersistentObject::DeepCopy() const {
-  // Walking the children does not change them.
-  MPersistentObject* self = const_cast<MPersistentObject*>(this);
-  if (self->AsComposite() == nullptr) return Clone();
-  MPersistentObject* copy = CreateSameKind();
-  copy->id_ = id_;
-  MPersistentIterator* it = self->CreateIterator();
-  while (it != nullptr && it->Advance()) {
-    if (MPersistentObject* child = it->Current()) copy->AddChild(child->DeepCopy());
-  }
-  delete it;
-  return copy;
-}
 
 // ---- Reading one object ----
 

@@ -44,6 +44,10 @@ void MSearchIndex::NoteChange(uint16_t watch) {
   }
 }
 
+// The root's change of a watch (model/MPersistentObject.h), defined beside
+// the watches so that the root's source does not include the index.
+void MPersistentObject::NoteSearchedTreeChanged(uint16_t watch) { MSearchIndex::NoteChange(watch); }
+
 bool MSearchIndex::IsCurrent() const {
   return g_watchCounts[watch_].load(std::memory_order_acquire) == watchCount_ &&
          g_sharedCount.load(std::memory_order_acquire) == sharedCount_;

@@ -239,11 +239,7 @@ NOT_PRODUCT = ('tests', 'bench')
 # that reach one another. The check tolerates a circle listed here; it fails
 # on any other circle, and on an entry that is no longer a circle (or has
 # shrunk), so that the list only shrinks.
-OPEN_CIRCLES = [
-    ('model/GAttribute.h', 'model/GCountedPtr.h', 'model/GCountedPtrVector.h', 'model/GStoredChildren.h',
-     'model/MChildSearch.h', 'model/MPersistentComposite.h', 'model/MPersistentIterator.h',
-     'model/MPersistentObject.h', 'model/MSearchIndex.h', 'model/MStoredMembers.h'),
-]
+OPEN_CIRCLES = []
 
 
 def header_path(include):

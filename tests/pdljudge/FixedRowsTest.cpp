@@ -459,6 +459,30 @@ rect 600 600 1800 1500 pen=40/000000 brush=808080
      {}},
 
     // ---- Faults the generated pages found ----
+    // A text turned 270 degrees between two rectangles of its clip, which
+    // keep 8 dots of the tip of its bold "ø"'s stroke below the baseline:
+    // on a 6-up sheet three device dots, a third of a sheet pixel, that
+    // every language inks spread over four pixels of the sheet, PostScript
+    // none of them up to the ink level, and the judge took the text for
+    // missing. A sheet pixel of the clip's piece is read in the page's
+    // dots on a placed page; at full size the tip is a sheet pixel and a
+    // half and read, and so are the letters' feet the clip keeps when the
+    // text stands further into it.
+    {"stroke_tip_a_clip_keeps_under_a_sheet_pixel_on_a_6up_page", R"(document 570=0
+page letter portrait nup=6/0/0
+text 610 3480 font="DejaVu Sans" size=24 angle=270 bold clips=329,3279,609,4686/759,3279,1040,4686 "Ærø"
+)",
+     {}},
+    {"stroke_tip_a_clip_keeps_on_a_page_at_full_size", R"(document 570=0
+page letter portrait
+text 610 3480 font="DejaVu Sans" size=24 angle=270 bold clips=329,3279,609,4686/759,3279,1040,4686 "Ærø"
+)",
+     {}},
+    {"letters_feet_a_clip_keeps_on_a_6up_page", R"(document 570=0
+page letter portrait nup=6/0/0
+text 590 3480 font="DejaVu Sans" size=24 angle=270 bold clips=329,3279,609,4686/759,3279,1040,4686 "Ærø"
+)",
+     {}},
     // Composite accented letters at 72 points: PCL XL put each 1 to 3 points
     // left of PCL 5e and PostScript.
     {"composite_letters", R"(document

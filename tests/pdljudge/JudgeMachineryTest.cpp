@@ -522,6 +522,97 @@ TEST(PdlModelTest, ATextWantsInkOnlyWhereItsClipKeepsSomeOfItsGlyphs) {
   }
 }
 
+// What a clip keeps of an item on a page placed on its sheet, laid out as
+// the judge lays it (the page's frame and placement), and its scale.
+qvtest::PdlItemLayout PlacedLayout(const std::string& page, const std::string& item, double* scale = nullptr) {
+  PdlCase c;
+  std::string why;
+  EXPECT_TRUE(PdlCase::Parse("document\n" + page + "\n" + item + "\n", c, &why)) << why;
+  qvtest::PdlItemLayout layout;
+  if (c.documents.empty()) return layout;
+  const qvtest::PdlPageFrame frame = qvtest::PdlPageFrame::Of(c.documents[0].pages[0]);
+  if (scale != nullptr) *scale = frame.placed ? frame.placement.scale : 1.0;
+  for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(c.documents[0].pages[0].items[0], &layout, &frame))
+    delete command;
+  return layout;
+}
+
+// The clip of a text at (x, y) turned `angle` degrees (0, 90, 180 or 270)
+// that keeps its glyphs only up to `height` dots above its baseline: a
+// strip along its feet.
+std::string FeetClip(int x, int y, int angle, int height) {
+  const double c = std::cos(angle * M_PI / 180), n = std::sin(angle * M_PI / 180);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (double along : {-300.0, 900.0})
+    for (double below : {-static_cast<double>(height), 300.0}) {
+      const double px = x + along * c + below * n, py = y - along * n + below * c;
+      left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+    }
+  return "clip=" + std::to_string(std::lround(left)) + "," + std::to_string(std::lround(top)) + "," +
+         std::to_string(std::lround(right)) + "," + std::to_string(std::lround(bottom));
+}
+
+TEST(PdlModelTest, OnAPlacedPageAClipKeepsInkToReadOnlyWhereItKeepsASheetPixelOfIt) {
+  // The judge reads a sheet by pixels of 6 device dots: a piece of ink a
+  // clip leaves thinner than that may spread over several pixels and read
+  // as none, in any language. On a page placed smaller on its sheet a
+  // sheet pixel spans 6 / scale of the page's dots, and so does the piece
+  // the judge asks ink of: a strip of bold or italic capitals' feet 8 of
+  // the page's dots high (a third of a sheet pixel on a 6-up sheet) is
+  // asked for none on every n-up sheet, at every angle and cell turn, but
+  // is on a page at full size (a sheet pixel and a third); 50 dots are
+  // asked for everywhere.
+  QV_NEED_JUDGE(!qvhost::HostFontFile("DejaVu Sans").empty(), "the Liberation or DejaVu fonts are not installed");
+  const char* const pages[] = {"page letter portrait",          "page letter portrait nup=2/1/0",
+                               "page letter portrait nup=4/2/90", "page letter portrait nup=6/0/0",
+                               "page a4 landscape nup=6/5/270",   "page letter portrait nup=9/4/180"};
+  for (const char* page : pages)
+    for (int angle : {0, 90, 180, 270})
+      for (int height : {8, 50}) {
+        const char* style = angle % 180 == 0 ? "bold" : "italic";
+        const int x = 1400, y = 2600;
+        const std::string text = "text " + std::to_string(x) + " " + std::to_string(y) +
+                                 " font=\"DejaVu Sans\" size=24 angle=" + std::to_string(angle) + " " + style + " " +
+                                 FeetClip(x, y, angle, height) + " \"HEH\"";
+        SCOPED_TRACE(std::string(page) + "\n" + text);
+        double scale = 1;
+        const qvtest::PdlItemLayout layout = PlacedLayout(page, text, &scale);
+        ASSERT_TRUE(layout.glyphInkKnown);
+        EXPECT_EQ(!layout.glyphInk.empty(), height == 50 || scale == 1.0);
+      }
+  // The fault this was found by: the tip of a bold "ø"'s stroke, 9 dots
+  // below its baseline, that two rectangles either side of a text turned
+  // 270 degrees keep 8 dots of; its letters' feet as well when the text
+  // stands 20 dots further into the first rectangle.
+  const std::string clips =
+      " font=\"DejaVu Sans\" size=24 angle=270 bold clips=329,3279,609,4686/759,3279,1040,4686 \"Ærø\"";
+  EXPECT_TRUE(PlacedLayout("page letter portrait nup=6/0/0", "text 610 3480" + clips).glyphInk.empty());
+  EXPECT_FALSE(PlacedLayout("page letter portrait", "text 610 3480" + clips).glyphInk.empty());
+  EXPECT_FALSE(PlacedLayout("page letter portrait nup=6/0/0", "text 590 3480" + clips).glyphInk.empty());
+  // A pen's edge, a fill's and a picture's dark pixel alike: a 40-dot line
+  // a clip keeps 8 dots of, a fill it keeps 12 dots of, a dark row of a
+  // picture it keeps 20 dots of.
+  struct Row {
+    const char* item;
+    bool full, placed;  // ink asked at full size and on a 6-up sheet
+  };
+  const Row rows[] = {
+      {"polyline 1000,1000 2000,1000 pen=40/000000 clip=900,1012,2100,1300", true, false},
+      {"polyline 1000,1000 2000,1000 pen=40/000000 clip=900,985,2100,1300", true, true},
+      {"rect 1000 1000 2000 1400 pen=none brush=000000 clip=900,1388,2100,1500", true, false},
+      {"rect 1000 1000 2000 1400 pen=none brush=000000 clip=900,1340,2100,1500", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.item);
+    EXPECT_EQ(!PlacedLayout("page letter portrait", row.item).inksNothing, row.full);
+    EXPECT_EQ(!PlacedLayout("page letter portrait nup=6/0/0", row.item).inksNothing, row.placed);
+  }
+  const std::string image = "image 600 600 1200 1200 bits=8x2:FF00 c0=FFFFFF c1=000000 ";
+  EXPECT_FALSE(PlacedLayout("page letter portrait", image + "clip=500,880,1300,1300").darkOutsideClip);
+  EXPECT_TRUE(PlacedLayout("page letter portrait nup=6/0/0", image + "clip=500,880,1300,1300").darkOutsideClip);
+  EXPECT_FALSE(PlacedLayout("page letter portrait nup=6/0/0", image + "clip=500,840,1300,1300").darkOutsideClip);
+}
+
 // ---- The n-up placement ----
 
 TEST(PdlNupPlacementTest, APageLandsInItsCellAsTheFilterPlacesIt) {
@@ -1074,6 +1165,44 @@ SheetImage GlyphsOnSheet(const qvtest::JobPage& page, const qvtest::PdlItemLayou
       }
   }
   return sheet;
+}
+
+TEST(PdlModelTest, AGlyphsPieceAClipKeepsASheetPixelOfOnAPlacedPageIsMissingWithoutInk) {
+  // The judge still finds a clipped text's lost ink on a 6-up sheet: its
+  // letters' feet, which the clip keeps more than a sheet pixel of, are
+  // missing from a blank sheet and there on a sheet with the glyphs; the
+  // tip of its "ø" alone, a third of a sheet pixel, is asked of neither.
+  QV_NEED_JUDGE(!qvhost::HostFontFile("DejaVu Sans").empty(), "the Liberation or DejaVu fonts are not installed");
+  qvtest::PdlCaseJudge judge(::testing::TempDir() + "pdlclipped_" + std::to_string(getpid()));
+  struct Row {
+    int x;  // where the text stands across the clip's first rectangle
+    bool blank, missing;
+  };
+  for (const Row& row : {Row{590, true, true}, Row{590, false, false}, Row{610, true, false}}) {
+    const std::string source = "document\npage letter portrait nup=6/0/0\ntext " + std::to_string(row.x) +
+                               " 3480 font=\"DejaVu Sans\" size=24 angle=270 bold "
+                               "clips=329,3279,609,4686/759,3279,1040,4686 \"Ærø\"\n";
+    SCOPED_TRACE(source + (row.blank ? "on a blank sheet" : "on a sheet with the glyphs"));
+    PdlCase c;
+    std::string why;
+    ASSERT_TRUE(PdlCase::Parse(source, c, &why)) << why;
+    const qvtest::PdlPage& page = c.documents[0].pages[0];
+    const qvtest::PdlPageFrame frame = qvtest::PdlPageFrame::Of(page);
+    qvtest::PdlItemLayout layout;
+    for (GCommand* command : qvtest::PdlCaseDrawing::Graphics(page.items[0], &layout, &frame)) delete command;
+    const qvtest::JobPage jobPage = qvtest::PdlCaseJudge::PagesOf(c.documents[0])[0];
+    const SheetImage sheet = row.blank ? Blank(1100, 1100) : GlyphsOnSheet(jobPage, layout, 0);
+    qvtest::PdlVerdict v;
+    v.layouts = {{{layout}}};
+    judge.JudgeModel(v, PdlLanguage::kPostScript, 0, 0, page, false, jobPage, sheet);
+    std::string said;
+    bool missing = false;
+    for (const qvtest::PdlFault& f : v.faults) {
+      said += f.Describe() + "\n";
+      missing = missing || f.kind == "missing";
+    }
+    EXPECT_EQ(missing, row.missing) << said;
+  }
 }
 
 // The glyph findings of one text item judged on three sheets: each as

@@ -634,7 +634,9 @@ class PdlCaseDrawing {
     std::vector<GCommand*> out;
     const PdlNupPlacement* placement = frame != nullptr && frame->placed ? &frame->placement : nullptr;
     const GRect* pageClip = placement != nullptr ? &placement->pageClip : nullptr;
-    PdlItemLayout lay = frame != nullptr ? Layout(item, frame->area, frame->colour) : Layout(item);
+    PdlItemLayout lay = frame != nullptr ? Layout(item, frame->area, frame->colour,
+                                                  placement != nullptr ? placement->scale : 1.0)
+                                           : Layout(item);
     if (item.over) {
       // Black over the left half of where the item stands, without a
       // raster operation of its own: what the page starts with.
@@ -856,9 +858,10 @@ class PdlCaseDrawing {
   // along its stretch and its caps, at its middle and both edges, and each
   // corner a dash reaches at its centre and the four points of its reach.
   // A solid pen is read as a pattern of one dash as long as the pattern
-  // allows and no gap. Ellipses and arcs are not traced: false.
-  static bool InksNothing(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea) {
-    if (dashed.brush.kind != PdlPaint::Kind::kNone && !FillsNoArea(dashed) && FillKept(dashed, clip, pageArea))
+  // allows and no gap. Ellipses and arcs are not traced: false. `pixel`
+  // is a sheet pixel in the page's dots (SheetPixelDots).
+  static bool InksNothing(const PdlItem& dashed, const PdlClipModel& clip, const GRect& pageArea, int pixel) {
+    if (dashed.brush.kind != PdlPaint::Kind::kNone && !FillsNoArea(dashed) && FillKept(dashed, clip, pageArea, pixel))
       return false;
     if (dashed.pen.kind == PdlPaint::Kind::kNone) return dashed.brush.kind != PdlPaint::Kind::kNone;
     if (dashed.kind != PdlItemKind::kCurve && dashed.kind != PdlItemKind::kRect &&
@@ -881,7 +884,7 @@ class PdlCaseDrawing {
     } else {
       return false;
     }
-    const auto kept = [&](double x, double y) { return PixelKept(clip, pageArea, x, y); };
+    const auto kept = [&](double x, double y) { return PixelKept(clip, pageArea, x, y, pixel); };
     // Past a dash's end a square cap is as wide as the pen; a round one
     // narrows to its tip; a pen without a cap given ends flat, as every
     // language ends it.
@@ -904,11 +907,11 @@ class PdlCaseDrawing {
 
   // Whether the clip (and the page's printable area) keeps a sheet pixel
   // of an outline's fill: some point inside its figures (by the nonzero
-  // rule, which holds every point the even-odd rule fills) whose pixel
-  // around it (6 dots each way) the clip keeps, the points taken on a
-  // grid of at most about 20,000 over the item's box. An item whose box
-  // the clip keeps whole: true.
-  static bool FillKept(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea) {
+  // rule, which holds every point the even-odd rule fills) whose sheet
+  // pixel around it (`pixel` dots each way) the clip keeps, the points
+  // taken on a grid of at most about 20,000 over the item's box. An item
+  // whose box the clip keeps whole: true.
+  static bool FillKept(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea, int pixel) {
     const GRect box = PdlIntersect(Box(item), pageArea);
     if (PdlEmpty(box)) return false;
     if (clip.Keeps(box)) return true;
@@ -931,19 +934,29 @@ class PdlCaseDrawing {
     };
     for (double y = box.top + step / 2; y < box.bottom; y += step)
       for (double x = box.left + step / 2; x < box.right; x += step)
-        if (inside(x, y) && PixelKept(clip, pageArea, x, y)) return true;
+        if (inside(x, y) && PixelKept(clip, pageArea, x, y, pixel)) return true;
     return false;
   }
 
   // Whether ink at (x, y) can be read: the point lies in the page's
-  // printable area and the clip keeps the sheet pixel around it (6 dots
-  // each way). A sliver that enters the clip by a few dots (a cap's tip, a
-  // fill's edge) prints too faint to read, or not at all.
-  static bool PixelKept(const PdlClipModel& clip, const GRect& pageArea, double x, double y) {
+  // printable area and the clip keeps the sheet pixel around it (`pixel`
+  // dots each way, SheetPixelDots). A sliver that enters the clip by less
+  // (a cap's tip, a fill's edge) may print too faint to read, or not at
+  // all.
+  static bool PixelKept(const PdlClipModel& clip, const GRect& pageArea, double x, double y, int pixel) {
     if (x < pageArea.left || x >= pageArea.right || y < pageArea.top || y >= pageArea.bottom) return false;
     const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::floor(v), -32000, 32000)); };
-    return clip.Keeps(GRect(static_cast<int16_t>(at(x) - 6), static_cast<int16_t>(at(y) - 6),
-                            static_cast<int16_t>(at(x) + 7), static_cast<int16_t>(at(y) + 7)));
+    return clip.Keeps(GRect(static_cast<int16_t>(at(x) - pixel), static_cast<int16_t>(at(y) - pixel),
+                            static_cast<int16_t>(at(x) + pixel + 1), static_cast<int16_t>(at(y) + pixel + 1)));
+  }
+
+  // A sheet pixel in the dots of a page placed on its sheet at `sheetScale`
+  // (an n-up cell's scale, 1 for a page printed at full size): the judge
+  // reads the sheet by pixels of kDotsPerPixel device dots, so a piece of
+  // ink that a clip leaves less than that across may fall on several
+  // pixels, none of them dark enough to read, whatever the language.
+  static int SheetPixelDots(double sheetScale) {
+    return std::max(kDotsPerPixel, static_cast<int>(std::ceil(kDotsPerPixel / std::max(sheetScale, 0.01) - 1e-6)));
   }
 
   // Whether a brush fills nothing of the item: each of its figures (a
@@ -971,11 +984,13 @@ class PdlCaseDrawing {
   }
 
   // Whether an image's clip and the page's printable area keep no piece
-  // two sheet pixels across (12 dots each way) of any pixel of it as dark
-  // as the judge asks ink of (the gray the judge's ink test reads: under
-  // 200 for a picture of two colours, under 160 for one of palette or
-  // colour pixels), each pixel where the image's box places it.
-  static bool DarkOutsideClip(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea, bool colour) {
+  // two sheet pixels across (2 `pixel` dots each way, SheetPixelDots) of
+  // any pixel of it as dark as the judge asks ink of (the gray the judge's
+  // ink test reads: under 200 for a picture of two colours, under 160 for
+  // one of palette or colour pixels), each pixel where the image's box
+  // places it.
+  static bool DarkOutsideClip(const PdlItem& item, const PdlClipModel& clip, const GRect& pageArea, bool colour,
+                              int pixel) {
     if (item.kind != PdlItemKind::kImage) return false;
     const GRect source = SourceOf(item);
     const GRect box = Box(item);
@@ -991,7 +1006,7 @@ class PdlCaseDrawing {
         const GRect cell = PdlIntersect(GRect(at(box.left + sx * x), at(box.top + sy * y), at(box.left + sx * (x + 1)),
                                               at(box.top + sy * (y + 1))),
                                         pageArea);
-        if (!PdlEmpty(cell) && clip.KeepsPartOf(cell, 12)) return false;
+        if (!PdlEmpty(cell) && clip.KeepsPartOf(cell, 2 * pixel)) return false;
       }
     return true;
   }
@@ -1192,8 +1207,10 @@ class PdlCaseDrawing {
 
   // The layout of everything but a text's cells. `pageArea` is the
   // page's printable area (page dots), where the page's clip leaves ink.
+  // `sheetScale` is the scale the page is placed at on its sheet (an n-up
+  // cell's, 1 at full size).
   static PdlItemLayout Layout(const PdlItem& item, const GRect& pageArea = GRect(-32768, -32768, 32767, 32767),
-                              bool colour = false) {
+                              bool colour = false, double sheetScale = 1.0) {
     const auto gray = [colour](uint32_t rgb) { return PdlGrayIn(rgb, colour); };
     const auto paintGray = [colour](const PdlPaint& paint) { return PdlPaintGray(paint, colour); };
     PdlItemLayout lay;
@@ -1203,10 +1220,11 @@ class PdlCaseDrawing {
     GRect extent = PdlIntersect(PdlGrow(box, PenReach(item)), pageArea);
     extent = PdlIntersect(extent, lay.clip.Bounds());
     lay.extent = extent;
-    lay.inksNothing = InksNothing(item, lay.clip, pageArea);
+    const int pixel = SheetPixelDots(sheetScale);
+    lay.inksNothing = InksNothing(item, lay.clip, pageArea, pixel);
     lay.unsure = UnsureDashEnds(item);
     for (const GRect& r : UnsureMitres(item)) lay.unsure.push_back(r);
-    lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour);
+    lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour, pixel);
     lay.penHidesFill = PenHidesFill(item);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
                        ((item.ropCode & 0xFF) == 0xF0 && item.kind != PdlItemKind::kImage) ||
@@ -1861,7 +1879,11 @@ class PdlCaseDrawing {
   // The box of the dots of a glyph's image (its box as the host gives it,
   // at `along` on the baseline) that the text's clip keeps with a sheet
   // pixel to spare, grown by two sheet pixels, into the layout's glyphInk.
-  static void GlyphInkWithinClip(double along, const int16_t box[4], int stride, const uint8_t* bits,
+  // `pixel` is a sheet pixel in the page's dots (SheetPixelDots): on a
+  // page placed smaller on its sheet a glyph's tip that a clip keeps by a
+  // few of the page's dots is a fraction of a sheet pixel, and may read as
+  // no ink in any language.
+  static void GlyphInkWithinClip(double along, const int16_t box[4], int stride, const uint8_t* bits, int pixel,
                                  PdlItemLayout& lay) {
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     for (int row = 0; row < box[3]; ++row)
@@ -1870,15 +1892,13 @@ class PdlCaseDrawing {
         const double a = along + box[0] + x + 0.5, b = row - box[1] + 0.5;
         const double px = lay.originX + a * lay.cosine + b * lay.sine, py = lay.originY - a * lay.sine + b * lay.cosine;
         const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32000, 32000)); };
-        if (!lay.clip.Keeps(GRect(at(px - kDotsPerPixel), at(py - kDotsPerPixel), at(px + kDotsPerPixel),
-                                  at(py + kDotsPerPixel))))
-          continue;
+        if (!lay.clip.Keeps(GRect(at(px - pixel), at(py - pixel), at(px + pixel), at(py + pixel)))) continue;
         left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
       }
     if (left > right) return;
     lay.glyphInk.push_back(PdlGrow(GRect(static_cast<int16_t>(std::floor(left)), static_cast<int16_t>(std::floor(top)),
                                          static_cast<int16_t>(std::ceil(right)), static_cast<int16_t>(std::ceil(bottom))),
-                                   2 * kDotsPerPixel));
+                                   2 * pixel));
   }
 
   // A text item's graphic, placed character by character at the advances
@@ -1979,7 +1999,7 @@ class PdlCaseDrawing {
           }
         }
         const uint8_t* data = image->GetData();
-        GlyphInkWithinClip(along, box, stride, data, lay);
+        GlyphInkWithinClip(along, box, stride, data, SheetPixelDots(sheetScale), lay);
         laid.push_back({along, {box[0], box[1], box[2], box[3]}, stride,
                         std::vector<uint8_t>(data, data + static_cast<size_t>(stride) * box[3])});
         if (laid.size() > 2) laid.erase(laid.begin());

@@ -498,6 +498,10 @@ class PdlCaseJudge {
     return part * std::max(probe.gray, 255 - probe.gray);
   }
 
+ public:
+  // One language's sheet against the model of its page (public for the
+  // judge's own tests): ink outside every item, an item without ink where
+  // its layout asks some, an area off its gray.
   void JudgeModel(PdlVerdict& verdict, PdlLanguage language, size_t d, size_t p, const PdlPage& page, bool colour,
                   const JobPage& jobPage, const SheetImage& sheet) {
     const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
@@ -563,6 +567,7 @@ class PdlCaseJudge {
     }
   }
 
+ private:
   void JudgeSideBySide(PdlVerdict& verdict, size_t d, size_t p, const PdlPage& page, const JobPage& jobPage,
                        const std::array<const SheetImage*, 3>& sheets, const std::vector<JobPage>& jobPages) {
     // PCL 5e's job (as the sheets judged print it) with its soft fonts'
