@@ -1535,6 +1535,7 @@ bool GNT40DevMode::MendFinishingChoices() {
     }
   }
 
+  MendOutputBinForPaperType(accessory, paper);
   if (!GAccessoryStapling::Staples(accessory)) return duplexChanged;
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
@@ -1563,6 +1564,21 @@ bool GNT40DevMode::MendFinishingChoices() {
     SV::Set(settings, kOutputBin, kTopOutputBin);
   }
   return duplexChanged;
+}
+
+// The output bin rule of the sheets sends a job on a paper type no
+// finishing takes to the top bin from any bin of an output accessory (the
+// automatic bin included), as the stapling rule does stapling after it.
+void GNT40DevMode::MendOutputBinForPaperType(const RWCString& accessory, int16_t paper) {
+  static const char* const kAccessories[] = {"K5203", "K5204", "K5205", "VXN-62", "K5206", "K5207"};
+  GAttributeComposite* settings = GetSettings();
+  int32_t bin = 0;
+  if (std::none_of(std::begin(kAccessories), std::end(kAccessories),
+                   [&](const char* name) { return accessory == RWCString(name); }) ||
+      !SV::Get(settings, GFeatureIds::kOutputBin, &bin) || bin == kTopOutputBin || bin == kSecondBuiltInOutputBin ||
+      !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
+    return;
+  SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
 }
 
 // A paper type as the Paper page shows it: while forms are assigned to

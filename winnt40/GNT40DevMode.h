@@ -73,6 +73,9 @@ class GNT40DevMode : public GDevMode {
   // MendRefusedFields, after the forms had their say on the paper. True
   // when two-sided printing changed, which the public fields name.
   bool MendFinishingChoices();
+  // A bin of the output accessory gives way to the top bin on a paper type
+  // no finishing takes, as the sheets' output bin rule has it.
+  void MendOutputBinForPaperType(const RWCString& accessory, int16_t paper);
   // The paper type of the setting (MediaType, MediaTypeRest) as the Paper
   // page shows it with the paper printed.
   RWCString MediaTypeAsShown(int32_t id, int16_t paper);
@@ -90,6 +93,8 @@ class GNT40DevMode : public GDevMode {
   static constexpr int16_t kTopOutputBin = 1;
   // The bin stapled jobs go to.
   static constexpr int16_t kStaplingOutputBin = 3;
+  // The printer's own second bin.
+  static constexpr int16_t kSecondBuiltInOutputBin = 2;
   // The bin the booklet maker staples into.
   static constexpr int16_t kBookletMakerOutputBin = 4;
 

@@ -435,5 +435,38 @@ TEST_F(FinishingReasons, APaperTypeTheDuplexUnitRefusesPrintsOneSided) {
     EXPECT_EQ(Narrow(look.booklet) != "Off", row.twoSided) << Narrow(look.booklet);
   }
 }
+
+// A mailbox bin of the output accessory on a paper type no finishing takes
+// gives way to the top bin, as the Destination page shows it; on plain
+// paper it is kept.
+TEST_F(FinishingReasons, AnAccessoryBinRefusesThePaperTypesNoFinishingTakes) {
+  using namespace GFeatureIds;
+  constexpr int16_t kMailbox3 = 18;
+  for (const char* type : {"", "Card Stock", "Labels", "Transparency"}) {
+    SCOPED_TRACE(type);
+    const bool kept = *type == 0;
+    const SettingsBytes in = Edited(printer, {{kOutputBin, kMailbox3, nullptr}, {kMediaType, 0, type}});
+    ASSERT_FALSE(in.empty());
+    SettingsBytes viaDocument, viaConversion, given = in;
+    ASSERT_EQ(world.DocumentProperties(&viaDocument, &given, DM_IN_BUFFER | DM_COPY), 1);
+    ASSERT_TRUE(world.Convert(in, &viaConversion));
+    EXPECT_EQ(viaDocument, viaConversion);
+    for (const SettingsBytes* dm : {static_cast<const SettingsBytes*>(&in), static_cast<const SettingsBytes*>(&viaDocument)}) {
+      SCOPED_TRACE(dm == &in ? "the application's DEVMODE" : "the DEVMODE handed back");
+      EXPECT_EQ(JobValue(*dm, kOutputBin), kept ? kMailbox3 : 1);
+      const PrintedJob job = world.Print(*dm, "pcl5e");
+      ASSERT_EQ(job.status, 0) << job.message;
+      EXPECT_EQ(job.bytes.find("OPTIONALOUTBIN") != std::string::npos, kept);
+    }
+    std::u16string bin;
+    SettingsBytes shown = viaDocument, out;
+    world.DocumentSheet(&shown,
+                        {{DialogIds::kDestinationPage, {Action::Inspect([&](HWND page) {
+                            bin = ShownState(GetDlgItem(page, ControlIds::kOutputBinList));
+                          })}}},
+                        false, &out);
+    EXPECT_EQ(Narrow(bin) == "Top Bin (Face-Down)", !kept) << Narrow(bin);
+  }
+}
 }  // namespace finishing_reasons
 }  // namespace
