@@ -406,6 +406,30 @@ const FixedRow kRows[] = {
      "library physical/CollationUnit=FALSE; library printing/IgnoreCollationChoice=ON", {}},
     {"library-changed-after-set-up", "library printing/Copies=3; app copies=2; relibrary printing/PaperSize=LEGAL locked; look", {}},
     {"library-installed-after-set-up", "relibrary physical/DuplexUnit=NotInstalled; doc finishing.duplex on ok; print", {}},
+    // The library changed after forms were assigned to trays: the set-up
+    // again keeps the forms-to-trays rule. A media type no tray holds with
+    // the job's paper gives way to "Auto Select" (an unspecified type too),
+    // one a tray holds with it stays; "Print Document On" a paper no tray
+    // holds is turned off and the job takes the assigned paper.
+    {"library-media-no-tray-holds-after-forms", "library printing/MediaType=LABELS; device forms.paper-1 #555725 ok; "
+     "relibrary printing/UseDiffFirstPageChoice=DifferentFirstPage", {}},
+    {"library-media-of-a-type-only-assignment", "library printing/MediaType=CARDSTOCK_GP; device forms.type-2 #7 ok; "
+     "relibrary printing/UseDiffFirstPageChoice=DifferentFirstPage", {}},
+    {"library-media-a-tray-holds-after-forms", "library printing/MediaType=CARDSTOCK_GP; device forms.paper-1 #555725 ok; "
+     "device forms.type-1 #8 ok; relibrary printing/Sparetone=FALSE; look", {}},
+    {"library-media-named-after-forms-a-tray-holds",
+     "device forms.paper-1 #555725 ok; device forms.type-1 #8 ok; relibrary printing/MediaType=CARDSTOCK_GP", {}},
+    {"library-fit-to-a-paper-no-tray-holds", "library printing/FitToOtherSizeChoice=FitToOtherSize; device forms.paper-1 #255722 ok; "
+     "relibrary printing/Sparetone=FALSE; look", {}},
+    {"library-fit-to-a-paper-a-tray-holds", "library printing/FitToOtherSizeChoice=FitToOtherSize; device forms.paper-1 #555725 ok; "
+     "relibrary printing/Sparetone=FALSE", {}},
+    // A booklet is printed one page a sheet: the library's pages per sheet
+    // beside it is not taken, whichever of the two came first.
+    {"library-pages-per-sheet-beside-a-booklet", "library printing/BookletPrintingChoice=RightEdge; relibrary printing/NUpChoice=TwoUp", {}},
+    {"library-booklet-beside-pages-per-sheet", "library printing/NUpChoice=TwoUp; relibrary printing/BookletPrintingChoice=RightEdge", {}},
+    {"library-pages-per-sheet-after-the-booklet-is-off",
+     "library printing/BookletPrintingChoice=RightEdge; relibrary printing/NUpChoice=FourUp; "
+     "relibrary printing/BookletPrintingChoice=OFF", {}},
     // What every job carries, read from its bytes, as the sheets show it.
     {"job-of-the-sheets-choices",
      "doc paper.type #7 ok; doc destination.bin #0 ok; doc effects.watermarks #3 ok; doc finishing.staple on ok; "

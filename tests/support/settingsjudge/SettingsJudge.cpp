@@ -1468,6 +1468,42 @@ const LibraryOption* SettingsJudge::AsTaken(const LibraryFeatureKind& kind, cons
   // does.
   if (option != nullptr && kind.path == "printing/JobRetentionModeChoice" && option->value != 0 && !hardDisk_)
     return FindLibraryOption(kind, "OFF");
+  // A booklet is printed one page a sheet: the library's pages per sheet
+  // is not taken beside it.
+  if (option != nullptr && kind.path == "printing/NUpChoice" && bookletAsked_) return FindLibraryOption(kind, "OneUp");
+  // While forms are assigned to trays, the job's paper is one a tray holds
+  // ("Print Document On" turned off when its paper is not), and a media
+  // type no tray holds with that paper gives way to the automatic one.
+  if (option != nullptr && forms_.assigned) {
+    const bool media = kind.path == "printing/MediaType" || kind.path == "printing/UseDiffFirstPageChoice/MediaTypeRest";
+    const bool paper = kind.path == "printing/PaperSize" || kind.path == "printing/FitToOtherSizeChoice";
+    if ((media || paper) && !forms_.known) return nullptr;  // a paper the judge cannot name
+    // A media type beside a paper that gave way: whether the type is
+    // held with the paper before or after is not one the judge tells.
+    if (media && !forms_.paperTaken.empty()) return nullptr;
+    // The "Print Document On" list offers the papers assigned alone.
+    if (kind.path == "printing/FitToOtherSizeChoice/TargetSizeChoice" &&
+        std::find(forms_.papers.begin(), forms_.papers.end(), option->shown) == forms_.papers.end())
+      return nullptr;
+    if (media) {
+      auto letters = [](const std::string& t) {
+        std::string kept;
+        for (char c : t)
+          if (c != ' ' && c != '-') kept.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        return kept;
+      };
+      const bool held = std::any_of(forms_.typesWithPaper.begin(), forms_.typesWithPaper.end(),
+                                    [&](const std::string& t) { return letters(t) == letters(option->name); });
+      static const LibraryOption kAutomatic{"", 0, "", "Auto Select"};
+      return held ? option : &kAutomatic;
+    }
+    if (kind.path == "printing/FitToOtherSizeChoice" && forms_.fitTakenBack) return FindLibraryOption(kind, "PrintActualSize");
+    if (kind.path == "printing/PaperSize" && !forms_.paperTaken.empty()) {
+      for (const LibraryOption& o : kind.options)
+        if (o.shown == forms_.paperTaken) return &o;
+      return nullptr;  // trays holding several papers: which comes first is the database's
+    }
+  }
   return option;
 }
 
@@ -1486,6 +1522,87 @@ std::u16string SettingsJudge::LibraryControlShows(const std::string& name, const
   }
   world_.TakeHandedOut();
   return shown;
+}
+
+// The library's option of a feature as the handler takes it, null when
+// the library does not name the feature or names a text it does not list.
+static const LibraryOption* LibraryOptionOf(const std::vector<LibraryFeature>& library, const std::string& path) {
+  const LibraryOption* option = nullptr;
+  for (const LibraryFeature& f : library) {
+    if (f.path != path) continue;
+    const LibraryFeatureKind* kind = FindLibraryFeature(f.path);
+    if (const LibraryOption* o = kind != nullptr ? FindLibraryOption(*kind, f.option) : nullptr) option = o;
+  }
+  return option;
+}
+
+SettingsJudge::FormsRule SettingsJudge::ReadFormsRule(const std::vector<LibraryFeature>& library,
+                                                     MPersistentObject* settings) {
+  FormsRule rule;
+  auto asks = [&](const char* path) {
+    return std::any_of(library.begin(), library.end(), [&](const LibraryFeature& f) { return f.path == path; });
+  };
+  if (after_.count("forms") == 0 ||
+      !(asks("printing/MediaType") || asks("printing/UseDiffFirstPageChoice/MediaTypeRest") ||
+        asks("printing/FitToOtherSizeChoice") || asks("printing/PaperSize")))
+    return rule;
+  // The assignments as the NT Forms page shows them, tray by tray.
+  std::vector<std::pair<std::string, std::string>> trays;
+  const SettingsBytes printer = world_.PrinterDevMode();
+  for (int tray = 0; tray < 5; ++tray) {
+    const std::string n = std::to_string(tray);
+    std::string paper = ToUtf8(Trimmed(LibraryControlShows("forms.paper-" + n, printer)));
+    std::string type = ToUtf8(Trimmed(LibraryControlShows("forms.type-" + n, printer)));
+    trays.emplace_back(paper, type);
+  }
+  // The papers by their names, as the Paper page and the library name them.
+  const LibraryFeatureKind* sizes = FindLibraryFeature("printing/PaperSize");
+  auto paperName = [&](int32_t id) -> std::string {
+    for (const LibraryOption& o : sizes->options)
+      if (o.value == id) return o.shown;
+    return "";
+  };
+  // A tray holds an assignment when its paper or its type is not
+  // "Unspecified".
+  const std::string unspecified = "Unspecified";
+  std::vector<std::string> assignedPapers;
+  for (const auto& [paper, type] : trays) {
+    rule.assigned = rule.assigned || paper != unspecified || type != unspecified;
+    if (paper != unspecified && std::find(assignedPapers.begin(), assignedPapers.end(), paper) == assignedPapers.end())
+      assignedPapers.push_back(paper);
+  }
+  if (!rule.assigned) return rule;
+  // The job's paper: the one printed on when "Print Document On" is on,
+  // else the paper size; the library's where it names them.
+  const LibraryOption* fitOption = LibraryOptionOf(library, "printing/FitToOtherSizeChoice");
+  const int32_t fit = fitOption != nullptr ? fitOption->value : GSettingQuery::NumberOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0);
+  const LibraryOption* sizeOption = LibraryOptionOf(library, "printing/PaperSize");
+  const LibraryOption* targetOption =
+      fit != 0 && fitOption != nullptr ? LibraryOptionOf(library, "printing/FitToOtherSizeChoice/TargetSizeChoice") : nullptr;
+  const int32_t size = sizeOption != nullptr ? sizeOption->value : GSettingQuery::NumberOr(settings, GFeatureIds::kPaperSize, 0);
+  const int32_t target =
+      targetOption != nullptr ? targetOption->value : GSettingQuery::NumberOr(settings, GFeatureIds::kTargetSizeChoice, 0);
+  rule.paper = paperName(fit != 0 ? target : size);
+  rule.known = !rule.paper.empty();
+  // A paper no tray holds gives way to the first assigned one (known to
+  // the judge only when every assigned tray holds the same paper), and
+  // "Print Document On" is turned off.
+  // With "Print Document On" the document's own paper must be one a tray
+  // holds too, and gives way the same.
+  const auto held = [&](const std::string& paper) {
+    return std::find(assignedPapers.begin(), assignedPapers.end(), paper) != assignedPapers.end();
+  };
+  const std::string first = assignedPapers.size() == 1 ? assignedPapers.front() : "?";  // "?": not one the judge can tell
+  if (rule.known && !held(rule.paper)) {
+    rule.fitTakenBack = fit != 0;
+    rule.paperTaken = first;
+  } else if (rule.known && fit != 0 && !held(paperName(size))) {
+    rule.paperTaken = first;
+  }
+  rule.papers = assignedPapers;
+  for (const auto& [paper, type] : trays)
+    if (paper == rule.paper) rule.typesWithPaper.insert(type);
+  return rule;
 }
 
 void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
@@ -1513,6 +1630,12 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
   if (std::any_of(library.begin(), library.end(),
                   [](const LibraryFeature& f) { return f.path == "printing/JobRetentionModeChoice"; }))
     hardDisk_ = LibraryControlShows("configure.hard-disk", world_.PrinterDevMode()) != u"0";
+  // A booklet is printed one page a sheet: the library's pages per sheet
+  // is not taken beside it.
+  const LibraryOption* booklet = LibraryOptionOf(library, "printing/BookletPrintingChoice");
+  bookletAsked_ = (booklet != nullptr && booklet->value != 0) ||
+                  GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) != 0;
+  forms_ = ReadFormsRule(library, settings.get());
   // The features that count: those of the table, a sub-feature only when
   // its parent asks for it.
   std::vector<std::pair<const LibraryFeatureKind*, const LibraryOption*>> offered;
@@ -1537,7 +1660,7 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
     const bool bookletTakenBack = kind->id == GFeatureIds::kBookletPrintingChoice &&
                                   GSettingQuery::NumberOr(settings.get(), kind->id, -9999) == 0 &&
                                   GSettingQuery::NumberOr(settings.get(), GFeatureIds::kDuplex, 0) == 0;
-    if (!bookletTakenBack) offered.emplace_back(kind, option);
+    if (!bookletTakenBack && !(kind->text && option->name.empty())) offered.emplace_back(kind, option);
     const std::string said = f.path + "=" + f.option;
     if (kind->text) {
       RWCString text;

@@ -140,6 +140,21 @@ class SettingsJudge {
   std::vector<LibraryFeature> library_;  // the library's features as they are now
   bool outputAccessory_ = true;          // the printer has an output accessory installed
   bool hardDisk_ = true;                 // the printer has its hard disk installed
+  bool bookletAsked_ = false;            // the library asks for a booklet
+  // The forms-to-trays rule as the NT Forms page's assignments give it:
+  // what becomes of the job's paper, the paper a media type is checked on,
+  // "Print Document On" and whether each media name has a tray with that
+  // paper (empty: no assignments).
+  struct FormsRule {
+    bool assigned = false;
+    bool known = true;  // the papers read are ones the judge can name
+    std::string paper;  // the paper a media type must have a tray with
+    std::string paperTaken;  // the job's paper after the rule ("" when it stays)
+    bool fitTakenBack = false;
+    std::set<std::string> typesWithPaper;  // the media types of trays holding that paper
+    std::vector<std::string> papers;       // the papers the trays hold
+  } forms_;
+  FormsRule ReadFormsRule(const std::vector<LibraryFeature>& library, MPersistentObject* settings);
   SettingsBytes current_;
   std::set<SettingsBytes> checked_;
   std::set<std::string> after_;  // what came before (SettingsFinding::after)
