@@ -17,6 +17,7 @@
 #include "model/GConfiguration.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
+#include "model/GFinishingChoices.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
@@ -1300,7 +1301,7 @@ void GNT40DevMode::MendRefusedFields() {
   // A paper the forms leave no tray for changes the public paper fields:
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
-  MendFinishingChoices();
+  if (MendFinishingChoices()) SettlePublicFields(nullptr);
   MendAccessoryBin();
   MendRefusedPublicFields();
   MendCustomSize();
@@ -1504,10 +1505,7 @@ void GNT40DevMode::MendUninstalledChoices() {
 // paper and type. True when the paper changed.
 bool GNT40DevMode::MendUnderForms() {
   if (!FormsAssigned()) return false;
-  GDriverInstance* instance = GetInstance();
-  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
-  if (forms == nullptr)
-    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  GFormToTrayDatabase* forms = FormAssignments();
   GAttributeComposite* settings = GetSettings();
   if (forms == nullptr || settings == nullptr) return false;
   const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
@@ -1534,58 +1532,123 @@ bool GNT40DevMode::MendUnderForms() {
   return paperChanged;
 }
 
-// The booklet rule of the Finishing page turns a booklet off while
-// two-sided printing is off, and the stapling rule turns stapling off on a
-// paper the output accessory does not staple, the stapling bin giving way
-// to the top bin. The driver's own settings reach the job without a sheet:
-// an application's private area or the configuration library (which sets
-// no two-sided printing with its booklet) held a booklet, or the forms
-// assigned to trays changed a stapled paper, and the job printed the
-// booklet, or stapled into the stapler's bin, while the Finishing page
-// showed it off. Validation takes them back the same way.
-//
-// The booklet is held to the items the Finishing page lists for the
-// document's paper: a binding and booklet paper it does not list (the
-// right-bound Legal booklet without the large papers, written into an
-// application's private area; a Letter booklet left on A4 after the forms
-// assigned to trays changed the paper, which on the Paper page turns the
-// booklet off) showed no booklet on the page while the job printed one.
-// It is turned off as the page turns it off: two-sided printing stays,
-// along the long edge.
-void GNT40DevMode::MendFinishingChoices() {
+// The Finishing page's duplex, booklet and staple rules take back what the
+// other choices rule out, for the reasons model/GFinishingChoices.h gives,
+// and validation takes back the same in the same order: two-sided printing
+// on a paper type the duplex unit refuses (the rule's prompt answered OK,
+// as the sheets' paper rules are run without a sheet, which the print side
+// does not run), then the booklet,
+// weighed against the stapling asked for (so that stapling a refused paper
+// type takes both), then stapling. A booklet goes while two-sided printing
+// is off, the page scaled, stapled (but by the booklet maker), several
+// pages a sheet, TrueType sent as bitmaps, printed on another paper, or on
+// a paper other than Letter, Legal and A4; two-sided printing it asked for
+// stays, along the long edge. Stapling goes on a paper the output
+// accessory does not staple and on a paper type no finishing takes (of the
+// first page, or of the others where they differ); the output bin then
+// follows stapling as on the page: the stapling bin for a stapled job, the
+// top bin for one the stapler's bin holds unstapled.
+// The driver's own settings reach the job without a sheet (an
+// application's private area, the configuration library, the forms
+// assigned to trays changing the paper): kept, the job printed the booklet
+// or stapled while the Finishing page showed it off. True when two-sided
+// printing changed.
+bool GNT40DevMode::MendFinishingChoices() {
+  using namespace GFeatureIds;
   GAttributeComposite* settings = GetSettings();
-  if (settings == nullptr) return;
-  const auto binding = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kBookletPrintingChoice, 0));
-  if (binding != 0 && SV::GetOr(settings, GFeatureIds::kDuplex, 0) == 0) {
-    SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
-  } else if (binding != 0) {
-    const int16_t item =
-        GBookletOffer::ItemOf(binding, static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kBookletTargetSize, 0)));
+  if (settings == nullptr) return false;
+  RWCString accessory;
+  SV::GetText(Configuration(), kAccessoryOutputBins, &accessory);
+  // The paper printed: the one "Print Document On" names, else the document's.
+  const bool fit = SV::GetOr(settings, kFitToOtherSizeChoice, 0) != 0;
+  const auto paper = static_cast<int16_t>(SV::GetOr(settings, fit ? kTargetSizeChoice : kPaperSize, 0));
+  // Two-sided printing goes on a paper type the duplex unit refuses, as the
+  // duplex rule takes it before the booklet is weighed.
+  bool duplexChanged = false;
+  if (SV::GetOr(settings, kDuplex, 0) != 0 && GFinishingChoices::RefusesTwoSided(MediaTypeAsShown(kMediaType, paper))) {
+    SV::Set(settings, kDuplex, 0);
+    duplexChanged = true;
+  }
+  if (SV::GetOr(settings, kBookletPrintingChoice, 0) != 0) {
+    // Each read as the page reads it: a missing value as 0, pages per sheet as 1.
+    GFinishingChoices::BookletAsked asked;
+    asked.duplex = SV::GetOr(settings, kDuplex, 0);
+    asked.scale = SV::GetOr(settings, kScaleChoice, 0);
+    asked.accessory = accessory;
+    asked.staplerChoice = SV::GetOr(settings, kStaplerChoice, 0);
+    asked.pagesPerSheet = SV::GetOr(settings, kNUpChoice, 1);
+    GDriverInstance* instance = GetInstance();
+    asked.trueTypeBitmapsConflict = GFinishingChoices::TrueTypeBitmapsConflict(
+        SV::GetOr(settings, kTTAsBitmapSetting, 0), instance != nullptr ? instance->GetCapabilitySet() : nullptr);
+    asked.fitToOtherSize = SV::GetOr(settings, kFitToOtherSizeChoice, 0);
+    asked.paperSize = SV::GetOr(settings, kPaperSize, 0);
+    // Else the booklet is held to the items the page lists for the
+    // document's paper: a binding and booklet paper it does not list (the
+    // right-bound Legal booklet without the large papers, written into the
+    // private area; a Letter booklet left on A4 after the forms assigned to
+    // trays changed the paper) shows no booklet on the page.
+    const auto binding = static_cast<int16_t>(SV::GetOr(settings, kBookletPrintingChoice, 0));
+    const int16_t item = GBookletOffer::ItemOf(binding, static_cast<int16_t>(SV::GetOr(settings, kBookletTargetSize, 0)));
     const std::vector<int16_t> offered = GBookletOffer::Offered(
-        Configuration(), static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0)), BookletBindings());
-    if (item == 0 || std::find(offered.begin(), offered.end(), item) == offered.end()) {
-      SV::Set(settings, GFeatureIds::kBookletPrintingChoice, 0);
-      SV::Set(settings, GFeatureIds::kDuplex, 2);
+        Configuration(), static_cast<int16_t>(asked.paperSize), BookletBindings());
+    if (GFinishingChoices::BookletReason(asked) != 0 || item == 0 ||
+        std::find(offered.begin(), offered.end(), item) == offered.end()) {
+      SV::Set(settings, kBookletPrintingChoice, 0);
+      if (asked.duplex != 0 && asked.duplex != 2) {
+        SV::Set(settings, kDuplex, 2);
+        duplexChanged = true;
+      }
     }
   }
 
-  if (SV::GetOr(settings, GFeatureIds::kStaplerChoice, 0) != 1) return;
-  RWCString accessory;
-  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
-  // The paper printed: the one "Print Document On" names, else the document's.
-  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
-  const auto paper = static_cast<int16_t>(
-      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  if (!GAccessoryStapling::Staples(accessory)) return duplexChanged;
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
-  if (!GAccessoryStapling::Staples(accessory) || GAccessoryStapling::StaplesPaper(accessory, paper, measure)) return;
-  SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
-  if (SV::GetOr(settings, GFeatureIds::kOutputBin, 0) == kStaplingOutputBin)
-    SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
-  // The booklet maker is told in the job's header whether it staples.
-  if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
-    SV::SetText(settings, GFeatureIds::kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+  // The other pages' type counts while they differ from the first: else
+  // the Paper page gives them the first page's type.
+  const bool restDiffers = SV::GetOr(settings, kUseDiffFirstPageChoice, 0) != 0;
+  if (SV::GetOr(settings, kStaplerChoice, 0) == 1 &&
+      (!GAccessoryStapling::StaplesPaper(accessory, paper, measure) ||
+       GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaType, paper)) ||
+       (restDiffers && GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaTypeRest, paper))))) {
+    SV::Set(settings, kStaplerChoice, 0);
+    // The booklet maker is told in the job's header whether it staples.
+    if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
+      SV::SetText(settings, kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+  }
+  // The bin follows stapling: a stapled job leaves by the stapling bin (the
+  // booklet maker's own with the booklet maker), and the stapler's bin
+  // takes no job it does not staple.
+  const bool booklets = accessory == RWCString(GAccessoryStapling::kBookletMaker);
+  int32_t bin = 0;
+  if (SV::GetOr(settings, kStaplerChoice, 0) == 1) {
+    const int16_t staplingBin = booklets ? kBookletMakerBin : kStaplingOutputBin;
+    if (SV::Get(settings, kOutputBin, &bin) && bin != staplingBin) SV::Set(settings, kOutputBin, staplingBin);
+  } else if (SV::Get(settings, kOutputBin, &bin) && bin == kStaplingOutputBin) {
+    SV::Set(settings, kOutputBin, kTopOutputBin);
+  }
+  return duplexChanged;
+}
+
+// A paper type as the Paper page shows it: while forms are assigned to
+// trays, one no tray holds with the paper printed shows as "Auto Select".
+RWCString GNT40DevMode::MediaTypeAsShown(int32_t id, int16_t paper) {
+  RWCString type;
+  SV::GetText(GetSettings(), id, &type);
+  if (type.IsEmpty() || !FormsAssigned()) return type;
+  GFormToTrayDatabase* forms = FormAssignments();
+  const int16_t media = MediaTypeNameToStringId(type);
+  if (forms == nullptr || media == kAutoSelectMediaId || forms->IsPaperAndMediaAssigned(paper, media) != 0) return type;
+  return RWCString();
+}
+
+GFormToTrayDatabase* GNT40DevMode::FormAssignments() {
+  GDriverInstance* instance = GetInstance();
+  GFormToTrayDatabase* forms = instance != nullptr ? instance->GetFormAssignments() : nullptr;
+  if (forms == nullptr)
+    forms = dynamic_cast<GFormToTrayDatabase*>(SV::Find(Configuration(), GFeatureIds::kFormToTrayDatabase));
+  return forms;
 }
 
 // The output-bin rule of the Destination page sends a job to the top bin
@@ -1611,10 +1674,8 @@ void GNT40DevMode::MendAccessoryBin() {
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
-  RWCString type;
-  SV::GetText(settings, GFeatureIds::kMediaType, &type);
   if (GAccessoryStapling::BinsTakePaper(accessory, NamedPaper(paper), measure) &&
-      !GAccessoryStapling::BinsRefuseType(type))
+      !GAccessoryStapling::BinsRefuseType(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
     return;
   SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
   if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))

@@ -12,6 +12,7 @@
 #include "model/GPaperIds.h"
 #include "rw/RWCString.h"
 
+class GFormToTrayDatabase;
 class MPersistentObject;
 
 class GNT40DevMode : public GDevMode {
@@ -68,11 +69,18 @@ class GNT40DevMode : public GDevMode {
   // MendRefusedFields. True when the paper changed.
   bool MendUnderForms();
   // The Finishing page's choices that the paper and the other choices rule
-  // out, taken back as the sheets' rules take them: a booklet without
-  // two-sided printing, stapling on a paper the output accessory does not
-  // staple (its bin then gives way to the top bin). Called by
-  // MendRefusedFields, after the forms had their say on the paper.
-  void MendFinishingChoices();
+  // out, taken back as the page's booklet and staple rules take them
+  // (model/GFinishingChoices.h): a booklet for each reason the booklet
+  // rule gives, stapling on a paper or paper type the output accessory
+  // does not staple; the output bin follows stapling. Called by
+  // MendRefusedFields, after the forms had their say on the paper. True
+  // when two-sided printing changed, which the public fields name. A
+  // booklet is held to the items the page lists for the paper too.
+  bool MendFinishingChoices();
+  // An automatic bin or a bin of the output accessory gives way to the top
+  // bin where the accessory's bins do not take the paper or its type, as
+  // the Destination page's output bin rule has it; stapling goes with the
+  // stapling bin.
   void MendAccessoryBin();
   int16_t NamedPaper(int16_t paperId);
   int BookletBindings();
@@ -82,6 +90,12 @@ class GNT40DevMode : public GDevMode {
   // The custom size kept while another paper is chosen, held to the
   // printer's custom-size limits; called by MendRefusedFields.
   void MendCustomSize();
+  // The paper type of the setting (MediaType, MediaTypeRest) as the Paper
+  // page shows it with the paper printed.
+  RWCString MediaTypeAsShown(int32_t id, int16_t paper);
+  // The form-to-tray assignments: the driver instance's, else the
+  // configuration's; null when there are none.
+  GFormToTrayDatabase* FormAssignments();
   // Whether the printer offers the output bin (an OutputBin code): a bin of
   // one of its output devices that is built in or installed, as the
   // Destination page lists them; the printer's own second bin only while
@@ -95,6 +109,7 @@ class GNT40DevMode : public GDevMode {
   static constexpr int16_t kSecondOutputBin = 2;
   // The bin stapled jobs go to (the booklet maker's, with the booklet maker).
   static constexpr int16_t kStaplingOutputBin = 3;
+  // The bin the booklet maker staples into.
   static constexpr int16_t kBookletMakerBin = 4;
 
   // ---- Own operations, in slot order ----

@@ -263,6 +263,13 @@ const FixedRow kRows[] = {
     // the job prints one page a side, one-sided, on the document's paper.
     {"private-booklet-without-duplex", "private 279=2; print", {}},
     {"library-booklet-without-duplex", "library printing/BookletPrintingChoice=LeftEdge", {}},
+    // A booklet beside a choice the Finishing page's booklet rule weighs
+    // against it (the scale, stapling, another paper printed on), written
+    // into the driver's own settings: taken back as the page shows it,
+    // "Off", and the job prints one page a side, upright, two-sided.
+    {"private-booklet-scaled", "doc finishing.booklet #1 ok; private 269=50; print", {}},
+    {"private-booklet-stapled", "doc finishing.booklet #1 ok; private 278=1; print", {}},
+    {"private-booklet-printed-on-another-paper", "doc finishing.booklet #1 ok; private 270=1; print", {}},
     {"library-booklet-without-duplex-on-the-documents-paper",
      "library printing/BookletPrintingChoice=RightEdge; app version=0x00000400; device configure.job-retention on ok; "
      "device forms.paper-4 #205014 ok",

@@ -7,6 +7,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
+#include "model/GFinishingChoices.h"
 #include "model/GMedia.h"
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
@@ -24,16 +25,11 @@ namespace {
 // Messages and reasons.
 constexpr int kDuplexTypeAsk = StringIds::kDuplexTypeAsk;
 constexpr int kDuplexSizeAsk = StringIds::kDuplexSizeAsk;
-constexpr int kScaleNot100 = StringIds::kScaleNot100;
-constexpr int kPagesPerSheetNot1 = StringIds::kPagesPerSheetNot1;
-constexpr int kTrueTypeBitmaps = StringIds::kTrueTypeBitmapsOn;
 constexpr int kDuplexSizeReason = StringIds::kDuplexSizeReason;
 constexpr int kDuplexTypeReason = StringIds::kDuplexTypeReason;
 constexpr int kBookletOn = StringIds::kBookletOn;
 constexpr int kLetterOrA4Only = StringIds::kLetterOrA4Only;
-constexpr int kStapleOn = StringIds::kStapleOn;
 constexpr int kStapleSizeAsk = StringIds::kStapleSizeAsk;
-constexpr int kPrintDocumentOn = StringIds::kPrintDocumentOnOn;
 constexpr int kStapleTypeAsk = StringIds::kStapleTypeAsk;
 constexpr int kBinSizeAsk = StringIds::kBinSizeAsk;
 constexpr int kBinTypeAsk = StringIds::kBinTypeAsk;
@@ -68,8 +64,8 @@ bool IsOneOf(const RWCString& text, std::initializer_list<const char*> names) {
   return false;
 }
 
-bool RefusedForDuplex(const RWCString& media) { return IsOneOf(media, {"Transparency", "Labels"}); }
-bool RefusedForFinishing(const RWCString& media) { return IsOneOf(media, {"Transparency", "Card Stock", "Labels"}); }
+bool RefusedForDuplex(const RWCString& media) { return GFinishingChoices::RefusesTwoSided(media); }
+bool RefusedForFinishing(const RWCString& media) { return GFinishingChoices::RefusesFinishing(media); }
 bool IsBuiltInBin(int bin) { return bin == GRuleBins::kTopBin || bin == GRuleBins::kSecondBuiltIn; }
 
 RWCString UIText(int id) {
@@ -147,22 +143,17 @@ void GBookletRule::OnChange(const std::list<int32_t>&, int) {
     return;
   }
   const RWCString accessory = ReadText(kAccessoryOutputBins);
-  int16_t reason = 0;
-  if (ReadInt(kDuplex) == 0) {
-    reason = GRuleReasons::kDisabledWithoutTip;
-  } else if (ReadInt(kScaleChoice) != 100) {
-    reason = kScaleNot100;
-  } else if (accessory != RWCString(kBookletMaker) && ReadInt(kStaplerChoice) == 1) {
-    reason = kStapleOn;
-  } else if (ReadPagesPerSheet() != 1) {
-    reason = kPagesPerSheetNot1;
-  } else if (TrueTypeBitmapsConflict() != 0) {
-    reason = kTrueTypeBitmaps;
-  } else if (ReadInt(kFitToOtherSizeChoice) == 1) {
-    reason = kPrintDocumentOn;
-  } else if (!In(ReadInt(kPaperSize), {1, 6, 23})) {
-    reason = kLetterOrA4Only;
-  }
+  // The reasons are the ones validation takes a DEVMODE's booklet back for.
+  GFinishingChoices::BookletAsked asked;
+  asked.duplex = ReadInt(kDuplex);
+  asked.scale = ReadInt(kScaleChoice);
+  asked.accessory = accessory;
+  asked.staplerChoice = ReadInt(kStaplerChoice);
+  asked.pagesPerSheet = ReadPagesPerSheet();
+  asked.trueTypeBitmapsConflict = TrueTypeBitmapsConflict() != 0;
+  asked.fitToOtherSize = ReadInt(kFitToOtherSizeChoice);
+  asked.paperSize = ReadInt(kPaperSize);
+  const auto reason = static_cast<int16_t>(GFinishingChoices::BookletReason(asked));
   if (reason != 0) {
     RaiseValue(&keys.availability, 1);
     TurnBookletOff();

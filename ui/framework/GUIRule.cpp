@@ -7,6 +7,7 @@
 #include "model/GAttributeComposite.h"
 #include "model/GCapabilities.h"
 #include "model/GFeatureIds.h"
+#include "model/GFinishingChoices.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GSettingQuery.h"
@@ -197,16 +198,21 @@ int GUIRule::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) 
 // ---- Shared tests ----
 
 int GUIRule::TrueTypeBitmapsConflict() const {
-  if (ReadInt(GFeatureIds::kTTAsBitmapSetting) == 0) return 0;
-  return HasModelCapability(0) == 0 ? 1 : 0;
+  return GFinishingChoices::TrueTypeBitmapsConflict(ReadInt(GFeatureIds::kTTAsBitmapSetting), ModelCapabilities()) ? 1
+                                                                                                                  : 0;
 }
 
-int GUIRule::HasModelCapability(uint32_t bit) const {
-  if (session_ == nullptr) return 0;
+const GCapabilities* GUIRule::ModelCapabilities() const {
+  if (session_ == nullptr) return nullptr;
   MPersistentObject* model = session_->GetModel();
   auto* set = dynamic_cast<GCapabilities*>(
       GSettingQuery::FindPath(model, {GFeatureIds::kPrinterCapabilityGroup, GFeatureIds::kPrinterCapabilities}));
   if (set == nullptr) set = dynamic_cast<GCapabilities*>(GSettingQuery::Find(model, GFeatureIds::kPrinterCapabilities));
+  return set;
+}
+
+int GUIRule::HasModelCapability(uint32_t bit) const {
+  const GCapabilities* set = ModelCapabilities();
   return set != nullptr ? set->Has(bit) : 0;
 }
 

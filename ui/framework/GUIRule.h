@@ -32,6 +32,7 @@
 #include "ui/framework/MSessionRule.h"
 #include "win32/Types.h"
 
+class GCapabilities;
 class GUISession;
 
 class GUIRule : public MSessionRule {
@@ -142,6 +143,8 @@ class GUIRule : public MSessionRule {
   // the group 112, or 135 itself) has the bit set, as the driver instance
   // reads it; 0 when the set or the bit is missing.
   int HasModelCapability(uint32_t bit) const;
+  // That capability set; null when the model has none.
+  const GCapabilities* ModelCapabilities() const;
   // The paper the job prints on: TargetSizeChoice when the fit-to choice
   // (270) is 1 (or, with anyFit, non-zero), else PaperSize.
   int16_t PrintedPaper(bool anyFit) const;

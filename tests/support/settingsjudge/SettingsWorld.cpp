@@ -413,15 +413,23 @@ std::vector<int32_t> SettingsWorld::PrivateSettingIds(const SettingsBytes& dm) {
 }
 
 SettingsBytes SettingsWorld::WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value, bool raw) {
+  return WithPrivateEdit(dm, raw, [&](MPersistentObject* settings) {
+    auto* setting = dynamic_cast<GValueAttribute*>(GSettingValue::Find(settings, id));
+    if (setting == nullptr) return false;
+    setting->SetValue(value);
+    return true;
+  });
+}
+
+SettingsBytes SettingsWorld::WithPrivateEdit(const SettingsBytes& dm, bool raw,
+                                             const std::function<bool(MPersistentObject*)>& edit) {
   JobViewScope scope;
   JobView view(printer_, name_);
   if (!view.LoadModel(ReadHostFile(modelFile_.c_str()))) return {};
   SettingsBytes copy = dm;
   if (view.LoadDevMode(AsDevMode(copy)) == 0 || view.GetDevModeObject() == nullptr) return {};
   GNT40PrinterDevMode* object = view.GetDevModeObject();
-  auto* setting = dynamic_cast<GValueAttribute*>(GSettingValue::Find(object->GetSettings(), id));
-  if (setting == nullptr) return {};
-  setting->SetValue(value);
+  if (!edit(object->GetSettings())) return {};
   if (raw) {
     // Packed as it is into a copy of dm: no settling, no check.
     SettingsBytes out = dm;

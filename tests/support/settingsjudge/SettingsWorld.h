@@ -145,6 +145,10 @@ class SettingsWorld {
   // dm's private area as it is and the public fields stay dm's, as an
   // application that edits the private area would write it.
   SettingsBytes WithPrivateSetting(const SettingsBytes& dm, int32_t id, int16_t value, bool raw = false);
+  // The same with the settings changed by edit, which may change several
+  // at once (false: nothing to change, empty). Taken in, dm's settings are
+  // checked as the driver checks them; the edit comes after.
+  SettingsBytes WithPrivateEdit(const SettingsBytes& dm, bool raw, const std::function<bool(MPersistentObject*)>& edit);
   std::vector<int32_t> PrivateSettingIds(const SettingsBytes& dm);
   // Prints a one-page job with the DEVMODE in the language ("pcl5e",
   // "pclxl", "postscript").

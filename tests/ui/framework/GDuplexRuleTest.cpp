@@ -229,7 +229,8 @@ TEST_F(FinishingRulesTest, BookletTakesTheFirstReasonOfItsChainAndTurnsBookletOf
   };
   const Case cases[] = {
       {"duplex off", kDuplex, 0, 11902},  {"scaled", kScaleChoice, 50, 5108}, {"stapled", kStaplerChoice, 1, 5117},
-      {"4 up", kNUpChoice, 4, 5109},      {"on other size", kFitToOtherSizeChoice, 1, 5135},
+      {"4 up", kNUpChoice, 4, 5109},      {"TrueType as bitmaps", kTTAsBitmapSetting, 1, 5110},
+      {"on other size", kFitToOtherSizeChoice, 1, 5135},
       {"on A3", kPaperSize, 22, 5116},    {"nothing", 0, 0, 0},
   };
   for (const Case& c : cases) {
