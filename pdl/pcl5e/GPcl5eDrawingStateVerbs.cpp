@@ -7,6 +7,7 @@
 #include "graphics/GPaletteTable.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5eOutput.h"
 #include "pdl/pcl5e/GPcl5eSentState.h"
 
 // ---- What is in force ----
