@@ -118,6 +118,32 @@ rect 3442 5294 4016 5794 pen=110/C02020 brush=none
     // Plain pens of every kind (a line, a curve, dashes, the edges of a
     // rectangle over a fill and of an ellipse) after tile pens with and
     // without a background, in colour and in grays.
+    // A wide tile pen without its background over a fill it covers: the
+    // pen paints all of its pixels (white ones too) where no raster
+    // operation makes it transparent, so the fill stays hidden under it, as
+    // under a tile pen with its background; the fill of a figure wider
+    // than the pen still shows inside its band, as does the middle of a
+    // star by the winding rule. A star's middle is sure to be filled only
+    // by a rule given: without one each printer keeps its own.
+    {"tile_pens_without_background_cover_their_fill_in_colour", R"(document 296=0
+page letter portrait
+polygon 4398,734 3700,608 4131,937 4131,530 3700,859 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+polygon 3198,734 2500,608 2931,937 2931,530 2500,859 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:1 brush=808080
+polygon 1998,734 1300,608 1731,937 1731,530 1300,859 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080 fill=winding
+polygon 1998,1334 1300,1208 1731,1537 1731,1130 1300,1459 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080 fill=evenodd
+rect 600 2000 680 2070 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+curve 1600,2000 1600,2000 1680,2000 1680,2000 1680,2000 1640,2070 1640,2070 1640,2070 1600,2000 1600,2000 closed pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+ellipse 2400 2000 3600 2800 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+)",
+     {}},
+    {"tile_pens_without_background_cover_their_fill_in_grays", R"(document 296=1
+page letter portrait
+polygon 4398,734 3700,608 4131,937 4131,530 3700,859 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+rect 600 2000 680 2070 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+curve 1600,2000 1600,2000 1680,2000 1680,2000 1680,2000 1640,2070 1640,2070 1640,2070 1600,2000 1600,2000 closed pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+ellipse 2400 2000 3600 2800 pen=97/tile:8x8:FFDF7E7F6FFEFEFF:A0A0A0:FFFFFF:0:0 brush=808080
+)",
+     {}},
     {"plain_pens_after_tile_pens_in_colour", R"(document 296=0
 page letter portrait
 ellipse 600 600 1500 1300 pen=60/tile:8x8:4804413A04047028:000000:FFFFFF:0:0 brush=none

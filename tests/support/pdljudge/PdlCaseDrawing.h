@@ -182,9 +182,10 @@ struct PdlItemLayout {
   // bevels it). The ink there is left out of the languages' comparison.
   std::vector<GRect> unsure;
   // A polygon or rectangle whose pen, whole and painted over the fill
-  // without a raster operation, covers every point of its fill: a figure
-  // no wider than the pen shows only the pen, so its fill's ink is not
-  // asked for.
+  // without a raster operation, covers every point of its fill (a tile
+  // pen with or without its background alike; by the even-odd rule where
+  // no fill rule is given): a figure no wider than the pen shows only the
+  // pen, so its fill's ink is not asked for.
   bool penHidesFill = false;
   // An image whose clip (and the page's printable area) keeps no dark
   // pixel of it, or only slivers of one under two sheet pixels across:
@@ -1093,7 +1094,7 @@ class PdlCaseDrawing {
 
   // Whether the pen covers every point of the fill (PdlItemLayout::
   // penHidesFill): each point inside the outline by its fill rule (every
-  // figure closed), taken on a grid of at most about 20,000 over the box,
+  // figure closed; by the even-odd rule where no rule is given), taken on a grid of at most about 20,000 over the box,
   // lies within half the pen less a dot of the path the pen runs along. A
   // curve's figures are traced; an open one's ends cover nothing past
   // them but under a round cap, and the fill's closing line is not under
@@ -1101,9 +1102,10 @@ class PdlCaseDrawing {
   static bool PenHidesFill(const PdlItem& item) {
     if (item.pen.kind == PdlPaint::Kind::kNone || item.brush.kind == PdlPaint::Kind::kNone || !item.dashes.empty())
       return false;
+    // Only a raster operation makes a pen's pixels let the page through: a
+    // tile pen, with its background or without, paints all of its pixels
+    // until a transparent operation says otherwise.
     if (item.ropCode >= 0 && item.ropCode != kPlainRop) return false;
-    // A tile pen without its background lets the fill through its 0 pixels.
-    if (item.pen.kind == PdlPaint::Kind::kTile && !item.pen.background) return false;
     if (item.kind != PdlItemKind::kPolygon && item.kind != PdlItemKind::kRect && item.kind != PdlItemKind::kCurve)
       return false;
     const GRect box = Box(item);
@@ -1117,7 +1119,9 @@ class PdlCaseDrawing {
       for (double x = box.left + step / 2; x < box.right; x += step) {
         int winding = 0;
         for (const Traced& f : figures) winding += Winding(f.points, x, y);
-        const bool inside = item.fillMode == 0 ? winding % 2 != 0 : winding != 0;
+        // A fill rule not given is the printer's own: only what both rules
+        // fill (inside by the even-odd rule) is sure to be filled.
+        const bool inside = item.fillMode == 1 ? winding != 0 : winding % 2 != 0;
         if (!inside) continue;
         const bool covered = std::any_of(figures.begin(), figures.end(), [&](const Traced& f) {
           return DistanceAlong(f.points, closed, closed || item.cap == 0, x, y) <= reach;
