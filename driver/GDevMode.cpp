@@ -311,22 +311,17 @@ GAttributeComposite* GDevMode::ReadOldForms(const uint8_t* image) {
 }
 
 GAttributeComposite* GDevMode::RebuildFromOldForm(GAttributeComposite* old) {
-  std::unique_ptr<MPersistentObject> copy(old != nullptr ? old->DeepCopy() : nullptr);
-  GAttributeComposite* rebuilt = RebuildOverDefaults(old);
-  if (rebuilt != nullptr && instance_ != nullptr) instance_->CopyNUpSettings(copy.get(), rebuilt);
-  return rebuilt;
-}
-
-GAttributeComposite* GDevMode::RebuildOverDefaults(GAttributeComposite* settings) {
-  std::unique_ptr<GAttributeComposite> owned(settings);
-  if (settings == nullptr) return nullptr;
+  std::unique_ptr<GAttributeComposite> owned(old);
+  std::unique_ptr<MPersistentObject> copy(old->DeepCopy());
   uint8_t* staging = StagingRoom();
   const size_t written = Stage(staging, PrivateStreamFormat(true), [&](RWVirtualOutStream& stream, GPersistOutStream& holder) {
-    return codec_.Encode(settings, &stream, &holder, 0) == 1;
+    return codec_.Encode(old, &stream, &holder, 0) == 1;
   });
   if (written == 0) return nullptr;
   owned.reset();
-  return RestoreSettings(staging, written, true);
+  GAttributeComposite* rebuilt = RestoreSettings(staging, written, true);
+  if (rebuilt != nullptr && instance_ != nullptr) instance_->CopyNUpSettings(copy.get(), rebuilt);
+  return rebuilt;
 }
 
 int GDevMode::SetSettings(const GAttributeComposite* settings) {
@@ -522,17 +517,7 @@ GAttributeComposite* GDevMode::ReadPrivateImage(const uint8_t* image, int flags)
     produced = GStreamCompressor().UncompressBytes(image + PA::kSettingsOffset, length, plain, kMostStagingSize);
   }
   if (produced == 0) return nullptr;
-  GAttributeComposite* settings = RestoreSettings(plain, produced, compact);
-  // The framing gives the tree back as it was written, a damaged entry
-  // too (a setting whose id no feature has stands where the setting it
-  // was should). Settings in the current framing are rebuilt over the
-  // defaults as the compact codec's reads and the old forms' are: an
-  // entry the defaults lack is dropped and a setting the tree lacks comes
-  // back at its default, so that the same stored settings give the same
-  // settings whichever layout carries them. The old forms are rebuilt by
-  // their caller, which carries their n-up choices over.
-  if (!compact && (flags & kForceFraming) == 0) settings = RebuildOverDefaults(settings);
-  return settings;
+  return RestoreSettings(plain, produced, compact);
 }
 
 GAttributeComposite* GDevMode::RestoreSettings(const uint8_t* bytes, size_t length, bool compact) {

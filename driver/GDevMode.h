@@ -131,11 +131,6 @@ class GDevMode {
   // default tree (encode and decode with the compact codec) and carries the
   // old n-up choices over. Takes old over; the result or null.
   GAttributeComposite* RebuildFromOldForm(GAttributeComposite* old);
-  // Rebuilds settings over the codec's current default tree (encode and
-  // decode with the compact codec): only the children the defaults have,
-  // every default child the settings lack added. Takes settings over; the
-  // result or null.
-  GAttributeComposite* RebuildOverDefaults(GAttributeComposite* settings);
   // The old forms of a buffer: the framing, then LZW-packed framing.
   GAttributeComposite* ReadOldForms(const uint8_t* image);
   // Writes the public record and the private area from the settings (see
