@@ -458,8 +458,9 @@ TEST(PdlModelTest, AnImageWantsInkOnlyWhereItsClipKeepsADarkPixel) {
 TEST(PdlModelTest, AFillIsHiddenOnlyWhereAnOpaquePenCoversEveryPointOfIt) {
   // A fill the pen covers whole is not asked for its ink: a star under a
   // 130-dot pen, and a curve's (seed 760008's case 1721) under a 160-dot
-  // pen, traced along its Bezier segments. Under a narrower pen, a tile
-  // pen without its background, a dash, or where an open curve's ends
+  // pen, traced along its Bezier segments; a tile pen paints all its
+  // pixels, its background's too, but under a transparent raster
+  // operation. Under a narrower pen, a dash, or where an open curve's ends
   // leave the fill's closing line bare, the fill shows.
   const std::string curve = "curve 2360,2655 2531,2577 2392,2472 2440,2570 2503,2592 2504,2751 2359,2659 ";
   const std::string fill = " brush=tile:8x8:C2E38FDDC6DEE37B:208020:FFFFFF:0:1";
@@ -468,7 +469,7 @@ TEST(PdlModelTest, AFillIsHiddenOnlyWhereAnOpaquePenCoversEveryPointOfIt) {
       {curve + "pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:1" + fill, "1"},
       {curve + "pen=160/FFFFFF" + fill, "1"},
       {curve + "pen=60/FFFFFF" + fill, "0"},
-      {curve + "pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:0" + fill, "0"},
+      {curve + "pen=160/tile:8x8:10840540A0000000:FFFFFF:208020:0:0" + fill, "1"},
       {curve + "pen=160/FFFFFF dash=40,40" + fill, "0"},
       {star + "pen=130/808080" + fill, "1"},
       {star + "pen=30/808080" + fill, "0"},
