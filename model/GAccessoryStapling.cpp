@@ -79,6 +79,4 @@ bool BinsTakePaper(const RWCString& accessory, int16_t paperId, const PaperMeasu
   return false;
 }
 
-bool BinsRefuseType(const RWCString& mediaType) { return IsOneOf(mediaType, {"Transparency", "Card Stock", "Labels"}); }
-
 }  // namespace GAccessoryStapling

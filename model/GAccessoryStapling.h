@@ -39,9 +39,8 @@ bool LimitsBins(const RWCString& accessory);
 // size named as an Asian size counts as that size, which the caller
 // resolves): Letter, Legal and A4 always; the large papers not into the
 // 8-bin mailbox; the Asian sizes only into the mailboxes; others, into the
-// booklet maker only, by their sides.
+// booklet maker only, by their sides. The paper types no accessory bin
+// takes are those no finishing takes (GFinishingChoices::RefusesFinishing).
 bool BinsTakePaper(const RWCString& accessory, int16_t paperId, const PaperMeasure& measure);
-// The paper types no accessory bin takes.
-bool BinsRefuseType(const RWCString& mediaType);
 
 }  // namespace GAccessoryStapling

@@ -1675,7 +1675,7 @@ void GNT40DevMode::MendAccessoryBin() {
     return MeasurePaper(paperId, shortSide, longSide);
   };
   if (GAccessoryStapling::BinsTakePaper(accessory, NamedPaper(paper), measure) &&
-      !GAccessoryStapling::BinsRefuseType(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
+      !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
     return;
   SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
   if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))
