@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "model/GMediaTypeNames.h"
 #include "model/GStringConversion.h"
 #include "model/MPersistentIterator.h"
 #include "model/MStoredMembers.h"
@@ -114,6 +115,13 @@ int GFormToTrayDatabase::IsPaperAndMediaAssigned(int16_t paperSize, int16_t medi
   return FindWhere([&](const GFormToTrayAssociation& e) {
            return e.GetPaperSize() == paperSize && e.GetMediaType() == mediaType;
          }) != nullptr;
+}
+
+RWCString GFormToTrayDatabase::TypeAsShown(const RWCString& type, int16_t paperSize) const {
+  if (type.IsEmpty() || HasAssignments() == 0) return type;
+  const int16_t media = MediaTypeNameToStringId(type);
+  if (media == kAutoSelectMediaId || IsPaperAndMediaAssigned(paperSize, media) != 0) return type;
+  return RWCString();
 }
 
 int GFormToTrayDatabase::IsFormAssigned(int16_t paperSize, const RWWString& formName) const {

@@ -69,6 +69,10 @@ class GFormToTrayDatabase : public GAttribute {
   int IsMediaTypeAssigned(int16_t mediaType) const { return FindByMediaType(mediaType) != nullptr; }
   // 1 when one entry has both values.
   int IsPaperAndMediaAssigned(int16_t paperSize, int16_t mediaType) const;
+  // A paper type (its name) as the Paper page shows it with the paper
+  // printed: while forms are assigned, a type no tray holds with the paper
+  // shows as "Auto Select" (""); else the type itself.
+  RWCString TypeAsShown(const RWCString& type, int16_t paperSize) const;
   // 1 when one entry has the paper size and exactly that form name.
   int IsFormAssigned(int16_t paperSize, const RWWString& formName) const;
   // Appends every entry's tray, in entry order.

@@ -21,7 +21,6 @@
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
-#include "model/GMediaTypeNames.h"
 #include "model/GPaperHandlingDevice.h"
 #include "model/GRangeAttribute.h"
 #include "model/GResourceMappingList.h"
@@ -1523,8 +1522,7 @@ bool GNT40DevMode::MendUnderForms() {
   auto keepAssigned = [&](int32_t feature) {
     RWCString name;
     if (!SV::GetText(settings, feature, &name)) return;
-    const int16_t media = MediaTypeNameToStringId(name);
-    if (media != kAutoSelectMediaId && forms->IsPaperAndMediaAssigned(static_cast<int16_t>(paper), media) == 0)
+    if (forms->TypeAsShown(name, static_cast<int16_t>(paper)).IsEmpty() && !name.IsEmpty())
       SV::SetText(settings, feature, RWCString());
   };
   keepAssigned(GFeatureIds::kMediaType);
@@ -1636,11 +1634,9 @@ bool GNT40DevMode::MendFinishingChoices() {
 RWCString GNT40DevMode::MediaTypeAsShown(int32_t id, int16_t paper) {
   RWCString type;
   SV::GetText(GetSettings(), id, &type);
-  if (type.IsEmpty() || !FormsAssigned()) return type;
+  if (!FormsAssigned()) return type;
   GFormToTrayDatabase* forms = FormAssignments();
-  const int16_t media = MediaTypeNameToStringId(type);
-  if (forms == nullptr || media == kAutoSelectMediaId || forms->IsPaperAndMediaAssigned(paper, media) != 0) return type;
-  return RWCString();
+  return forms != nullptr ? forms->TypeAsShown(type, paper) : type;
 }
 
 GFormToTrayDatabase* GNT40DevMode::FormAssignments() {

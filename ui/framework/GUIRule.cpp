@@ -13,7 +13,6 @@
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "model/MPersistentIterator.h"
-#include "model/GMediaTypeNames.h"
 #include "ui/framework/GSettingsView.h"
 #include "ui/framework/GUISession.h"
 #include "ui/framework/UIResources.h"
@@ -227,8 +226,5 @@ RWCString GUIRule::MediaTypeAsShown(int32_t mediaId) const {
   GAttributeComposite* settings = session_ != nullptr ? session_->GetSettings() : nullptr;
   auto* forms = dynamic_cast<GFormToTrayDatabase*>(settings != nullptr ? settings->FindById(GFeatureIds::kFormToTrayDatabase)
                                                                         : nullptr);
-  if (forms == nullptr || forms->HasAssignments() == 0) return type;
-  const int16_t media = MediaTypeNameToStringId(type);
-  if (media == kAutoSelectMediaId || forms->IsPaperAndMediaAssigned(PrintedPaper(true), media) != 0) return type;
-  return RWCString();
+  return forms != nullptr ? forms->TypeAsShown(type, PrintedPaper(true)) : type;
 }
