@@ -7,6 +7,7 @@
 #include "model/GPaperIds.h"
 #include "model/GSettingQuery.h"
 #include "model/MPersistentObject.h"
+#include "rw/RWWString.h"
 
 namespace GBookletOffer {
 
@@ -86,6 +87,14 @@ std::vector<int16_t> Offered(MPersistentObject* model, int16_t paper, int bindin
     }
   }
   return items;
+}
+
+int BindingsFrom(const RWWString& numberText) {
+  int n = 0;
+  for (size_t i = 0; i < numberText.Length() && numberText.Data()[i] >= u'0' && numberText.Data()[i] <= u'9' && n < 1000;
+       ++i)
+    n = n * 10 + (numberText.Data()[i] - u'0');
+  return n;
 }
 
 }  // namespace GBookletOffer

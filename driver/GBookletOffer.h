@@ -9,6 +9,7 @@
 #include <vector>
 
 class MPersistentObject;
+class RWWString;
 
 namespace GBookletOffer {
 
@@ -33,5 +34,9 @@ int16_t ItemOf(int16_t binding, int16_t paper);
 // when the model has media for both at 600 dpi. Without a model: the
 // family's rule, without the large papers.
 std::vector<int16_t> Offered(MPersistentObject* model, int16_t paper, int bindings);
+
+// The number of bindings the module's number string (kPageOrderCount)
+// gives: its leading digits, at most 1000; 0 without any.
+int BindingsFrom(const RWWString& numberText);
 
 }  // namespace GBookletOffer

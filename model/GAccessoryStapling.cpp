@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "model/GCustomMediaSize.h"
 #include "model/GPaperIds.h"
+#include "model/GSettingQuery.h"
+#include "resources/StringIds.h"
 
 namespace GAccessoryStapling {
 
@@ -77,6 +80,24 @@ bool BinsTakePaper(const RWCString& accessory, int16_t paperId, const PaperMeasu
     return Within(shortSide, 8.5, 11.0) && Within(longSide, 11.0, 17.0);
   }
   return false;
+}
+
+int16_t SizeForBins(int16_t paperId, MPersistentObject* customPapers, const std::function<RWCString(int)>& nameOf) {
+  if (paperId < GPaperIds::kFirstCustomPaper) return paperId;
+  RWCString name;
+  GSettingQuery::ForEachChild(customPapers, [&](MPersistentObject* child) {
+    auto* size = dynamic_cast<GCustomMediaSize*>(child);
+    if (size == nullptr || size->GetPaperId() != paperId) return true;
+    name = size->GetName();
+    return false;
+  });
+  if (name.IsEmpty()) return paperId;
+  const std::pair<int, int16_t> sizes[] = {{StringIds::kExecutiveJisName, GPaperIds::kExecutiveJis},
+                                           {StringIds::k8KName, GPaperIds::k8K},
+                                           {StringIds::k16KName, GPaperIds::k16K}};
+  for (const auto& [id, size] : sizes)
+    if (name == nameOf(id)) return size;
+  return paperId;
 }
 
 }  // namespace GAccessoryStapling

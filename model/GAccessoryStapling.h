@@ -10,6 +10,8 @@
 
 #include "rw/RWCString.h"
 
+class MPersistentObject;
+
 namespace GAccessoryStapling {
 
 // The output accessories (values of AccessoryOutputBins) that staple.
@@ -42,5 +44,10 @@ bool LimitsBins(const RWCString& accessory);
 // booklet maker only, by their sides. The paper types no accessory bin
 // takes are those no finishing takes (GFinishingChoices::RefusesFinishing).
 bool BinsTakePaper(const RWCString& accessory, int16_t paperId, const PaperMeasure& measure);
+// The paper the accessories' bins weigh: a custom paper of the list (the
+// settings' custom papers) named as one of the Asian sizes they know
+// ("Executive (JIS)", "8K", "16K", in the names `nameOf` gives for those
+// string ids) counts as that size; any other paper is itself.
+int16_t SizeForBins(int16_t paperId, MPersistentObject* customPapers, const std::function<RWCString(int)>& nameOf);
 
 }  // namespace GAccessoryStapling

@@ -1508,8 +1508,7 @@ bool GNT40DevMode::MendUnderForms() {
   GAttributeComposite* settings = GetSettings();
   if (forms == nullptr || settings == nullptr) return false;
   const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
-  const int32_t paper = fit ? SV::GetOr(settings, GFeatureIds::kTargetSizeChoice, 0)
-                            : SV::GetOr(settings, GFeatureIds::kPaperSize, 0);
+  const int32_t paper = PrintedPaper();
   const int16_t document = static_cast<int16_t>(SV::GetOr(settings, GFeatureIds::kPaperSize, 0));
   bool paperChanged = false;
   if (forms->IsPaperSizeAssigned(static_cast<int16_t>(paper)) == 0 || forms->IsPaperSizeAssigned(document) == 0) {
@@ -1557,9 +1556,7 @@ bool GNT40DevMode::MendFinishingChoices() {
   if (settings == nullptr) return false;
   RWCString accessory;
   SV::GetText(Configuration(), kAccessoryOutputBins, &accessory);
-  // The paper printed: the one "Print Document On" names, else the document's.
-  const bool fit = SV::GetOr(settings, kFitToOtherSizeChoice, 0) != 0;
-  const auto paper = static_cast<int16_t>(SV::GetOr(settings, fit ? kTargetSizeChoice : kPaperSize, 0));
+  const int16_t paper = PrintedPaper();
   // Two-sided printing goes on a paper type the duplex unit refuses, as the
   // duplex rule takes it before the booklet is weighed.
   bool duplexChanged = false;
@@ -1600,6 +1597,7 @@ bool GNT40DevMode::MendFinishingChoices() {
   }
 
   if (!GAccessoryStapling::Staples(accessory)) return duplexChanged;
+  const bool booklets = accessory == RWCString(GAccessoryStapling::kBookletMaker);
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
@@ -1612,13 +1610,11 @@ bool GNT40DevMode::MendFinishingChoices() {
        (restDiffers && GFinishingChoices::RefusesFinishing(MediaTypeAsShown(kMediaTypeRest, paper))))) {
     SV::Set(settings, kStaplerChoice, 0);
     // The booklet maker is told in the job's header whether it staples.
-    if (accessory == RWCString(GAccessoryStapling::kBookletMaker))
-      SV::SetText(settings, kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
+    if (booklets) SV::SetText(settings, kCustomPJLCommands, RWCString("@PJL SET OUTBINPROCESS =1 \r\n"));
   }
   // The bin follows stapling: a stapled job leaves by the stapling bin (the
   // booklet maker's own with the booklet maker), and the stapler's bin
   // takes no job it does not staple.
-  const bool booklets = accessory == RWCString(GAccessoryStapling::kBookletMaker);
   int32_t bin = 0;
   if (SV::GetOr(settings, kStaplerChoice, 0) == 1) {
     const int16_t staplingBin = booklets ? kBookletMakerBin : kStaplingOutputBin;
@@ -1627,6 +1623,13 @@ bool GNT40DevMode::MendFinishingChoices() {
     SV::Set(settings, kOutputBin, kTopOutputBin);
   }
   return duplexChanged;
+}
+
+// The paper printed: the one "Print Document On" names, else the document's.
+int16_t GNT40DevMode::PrintedPaper() {
+  GAttributeComposite* settings = GetSettings();
+  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
+  return static_cast<int16_t>(SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
 }
 
 // A paper type as the Paper page shows it: while forms are assigned to
@@ -1663,41 +1666,20 @@ void GNT40DevMode::MendAccessoryBin() {
   SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
   const int32_t bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
   if (!GAccessoryStapling::LimitsBins(accessory) || bin == kTopOutputBin || bin == kSecondOutputBin) return;
-  // The paper printed: the one "Print Document On" names, else the document's.
-  const bool fit = SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0;
-  const auto paper = static_cast<int16_t>(
-      SV::GetOr(settings, fit ? GFeatureIds::kTargetSizeChoice : GFeatureIds::kPaperSize, 0));
+  const int16_t paper = PrintedPaper();
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
-  if (GAccessoryStapling::BinsTakePaper(accessory, NamedPaper(paper), measure) &&
+  if (GAccessoryStapling::BinsTakePaper(
+          accessory,
+          GAccessoryStapling::SizeForBins(paper, SV::Find(settings, GFeatureIds::kCustomPaperList),
+                                          [this](int id) { return ResourceString(GetInstance(), static_cast<UINT>(id)).ToMultibyte(); }),
+          measure) &&
       !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
     return;
   SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
   if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))
     SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
-}
-
-// A custom paper named as one of the Asian sizes the accessories know
-// ("Executive (JIS)", "8K", "16K") counts as that size; any other paper is
-// itself.
-int16_t GNT40DevMode::NamedPaper(int16_t paperId) {
-  if (paperId < GPaperIds::kFirstCustomPaper || paperId > GPaperIds::kLastCustomPaper) return paperId;
-  RWCString name;
-  for (MPersistentObject* child : Children(SV::Find(GetSettings(), GFeatureIds::kCustomPaperList))) {
-    auto* size = dynamic_cast<GCustomMediaSize*>(child);
-    if (size != nullptr && size->GetPaperId() == paperId) {
-      name = size->GetName();
-      break;
-    }
-  }
-  if (name.IsEmpty()) return paperId;
-  const std::pair<UINT, int16_t> sizes[] = {{StringIds::kExecutiveJisName, GPaperIds::kExecutiveJis},
-                                            {StringIds::k8KName, GPaperIds::k8K},
-                                            {StringIds::k16KName, GPaperIds::k16K}};
-  for (const auto& [id, size] : sizes)
-    if (name == ResourceString(GetInstance(), id).ToMultibyte()) return size;
-  return paperId;
 }
 
 bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {
@@ -1852,11 +1834,7 @@ RWWString GNT40DevMode::CustomSizeName(GDriverInstance* instance) {
 // The number of booklet bindings a paper is offered with, as the Finishing
 // page reads it from the resources.
 int GNT40DevMode::BookletBindings() {
-  const RWWString text = ResourceString(GetInstance(), StringIds::kPageOrderCount);
-  int n = 0;
-  for (size_t i = 0; i < text.Length() && text.Data()[i] >= u'0' && text.Data()[i] <= u'9' && n < 1000; ++i)
-    n = n * 10 + (text.Data()[i] - u'0');
-  return n;
+  return GBookletOffer::BindingsFrom(ResourceString(GetInstance(), StringIds::kPageOrderCount));
 }
 
 // A later layout keeps the form name where the current one has it: a

@@ -82,7 +82,6 @@ class GNT40DevMode : public GDevMode {
   // the Destination page's output bin rule has it; stapling goes with the
   // stapling bin.
   void MendAccessoryBin();
-  int16_t NamedPaper(int16_t paperId);
   int BookletBindings();
   // Fields the driver's check of a DEVMODE refuses take the default's
   // settings, or leave dmFields; called by MendRefusedFields.
@@ -90,6 +89,9 @@ class GNT40DevMode : public GDevMode {
   // The custom size kept while another paper is chosen, held to the
   // printer's custom-size limits; called by MendRefusedFields.
   void MendCustomSize();
+  // The paper printed: TargetSizeChoice while "Print Document On" is on,
+  // else PaperSize.
+  int16_t PrintedPaper();
   // The paper type of the setting (MediaType, MediaTypeRest) as the Paper
   // page shows it with the paper printed.
   RWCString MediaTypeAsShown(int32_t id, int16_t paper);

@@ -5,7 +5,6 @@
 
 #include "model/GAccessoryStapling.h"
 #include "model/GAttributeComposite.h"
-#include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFinishingChoices.h"
 #include "model/GMedia.h"
@@ -39,9 +38,6 @@ constexpr int kPjlJobCommandsOff = StringIds::kPjlJobCommandsOff;
 constexpr int kStapler20Note = StringIds::kStapler20Note;
 constexpr int kStapler50Note = StringIds::kStapler50Note;
 constexpr int kDefaultQuickSetName = StringIds::kDefaultQuickSetName;
-constexpr int kExecutiveJisName = StringIds::kExecutiveJisName;
-constexpr int k8KName = StringIds::k8KName;
-constexpr int k16KName = StringIds::k16KName;
 
 // Output accessories.
 constexpr const char* kStapler20 = GAccessoryStapling::kStapler20;
@@ -348,21 +344,8 @@ GOutputBinRule::GOutputBinRule(GUISession* session) : GUIRule(session) {
 void GOutputBinRule::Init() { ResetKeys(GRuleKeys::kOutputBin.availability, GRuleKeys::kOutputBin.reason); }
 
 int GOutputBinRule::PaperFitsAccessoryBin(int16_t paperId, const RWCString& accessory) {
-  if (paperId >= GRulePapers::kFirstCustom) {
-    // Custom papers named as the Asian sizes count as those sizes.
-    RWCString name;
-    GSettingQuery::ForEachChild(GSettingQuery::Find(session_->GetSettings(), kCustomPaperList), [&](MPersistentObject* child) {
-      auto* size = dynamic_cast<GCustomMediaSize*>(child);
-      if (size == nullptr || size->GetPaperId() != paperId) return true;
-      name = size->GetName();
-      return false;
-    });
-    if (!name.IsEmpty()) {
-      if (name == UIText(kExecutiveJisName)) paperId = GRulePapers::kExecutiveJis;
-      else if (name == UIText(k8KName)) paperId = GRulePapers::k8K;
-      else if (name == UIText(k16KName)) paperId = GRulePapers::k16K;
-    }
-  }
+  // Custom papers named as the Asian sizes count as those sizes.
+  paperId = GAccessoryStapling::SizeForBins(paperId, GSettingQuery::Find(session_->GetSettings(), kCustomPaperList), &UIText);
   const auto measure = [this](int16_t id, double* shortSide, double* longSide) {
     return MeasurePaper(id, shortSide, longSide) != 0;
   };

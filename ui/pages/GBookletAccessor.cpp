@@ -30,10 +30,7 @@ static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == GBookletOffer::kItemCount)
 int BookletBindings() {
   RWWString text;
   LoadUIString(StringIds::kPageOrderCount, &text);
-  int n = 0;
-  for (size_t i = 0; i < text.Length() && text.Data()[i] >= u'0' && text.Data()[i] <= u'9' && n < 1000; ++i)
-    n = n * 10 + (text.Data()[i] - u'0');
-  return n;
+  return GBookletOffer::BindingsFrom(text);
 }
 
 }  // namespace
