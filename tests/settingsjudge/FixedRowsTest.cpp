@@ -269,6 +269,12 @@ const FixedRow kRows[] = {
     // the job prints one page a side, one-sided, on the document's paper.
     {"private-booklet-without-duplex", "private 279=2; print", {}},
     {"library-booklet-without-duplex", "library printing/BookletPrintingChoice=LeftEdge", {}},
+    // Beside a booklet the library's pages per sheet are not taken, nor
+    // their borders.
+    {"library-booklet-beside-pages-per-sheet-and-borders",
+     "library printing/BookletPrintingChoice=LeftEdge; library printing/NUpChoice=SixteenUp; "
+     "library printing/NUpChoice/NUpBordersChoice=NoBorders",
+     {}},
     // A booklet beside a choice the Finishing page's booklet rule weighs
     // against it (the scale, stapling, another paper printed on), written
     // into the driver's own settings: taken back as the page shows it,

@@ -1662,7 +1662,9 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
       bool asked = false;
       for (const LibraryFeature& p : library) {
         const LibraryFeatureKind* pk = FindLibraryFeature(p.path);
-        const LibraryOption* po = pk != nullptr ? FindLibraryOption(*pk, p.option) : nullptr;
+        // The parent as it is taken: beside a booklet the pages per sheet
+        // are one, and their borders and order are not read.
+        const LibraryOption* po = pk != nullptr ? AsTaken(*pk, FindLibraryOption(*pk, p.option)) : nullptr;
         asked = asked || (p.path == parent && po != nullptr && (po->value == 1) != pk->subsBesideOne);
       }
       if (!asked) continue;
