@@ -478,6 +478,7 @@ struct GNT40DevMode::FieldRows {
       return;
     }
     if (!instance->IsPaperAssigned(paperId)) return;
+    p.self.HoldTypesToPaperGivingWay(settings, paperId);
     SV::Set(settings, GFeatureIds::kPaperSize, paperId);
     if (paperId != kCustomPaperId) return;
 
@@ -1518,15 +1519,40 @@ bool GNT40DevMode::MendUnderForms() {
     if (first != GFormToTrayDatabase::kNoPaperSize && first != document) SV::Set(settings, GFeatureIds::kPaperSize, first);
     paperChanged = true;
   }
+  HoldTypesToPaper(settings, static_cast<int16_t>(paper));
+  return paperChanged;
+}
+
+// The paper types the settings keep (the other pages' while they differ
+// from the first) as the form-to-tray rule holds them to a paper: a type no
+// tray holds with it is "Auto Select".
+void GNT40DevMode::HoldTypesToPaper(GAttributeComposite* settings, int16_t paper) {
+  GFormToTrayDatabase* forms = FormsAssigned() ? FormAssignments() : nullptr;
+  if (forms == nullptr || settings == nullptr) return;
   auto keepAssigned = [&](int32_t feature) {
     RWCString name;
     if (!SV::GetText(settings, feature, &name)) return;
-    if (forms->TypeAsShown(name, static_cast<int16_t>(paper)).IsEmpty() && !name.IsEmpty())
-      SV::SetText(settings, feature, RWCString());
+    if (forms->TypeAsShown(name, paper).IsEmpty() && !name.IsEmpty()) SV::SetText(settings, feature, RWCString());
   };
   keepAssigned(GFeatureIds::kMediaType);
   if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
-  return paperChanged;
+}
+
+// The public paper field names the paper assigned first where the settings'
+// own is one no tray holds (the field pass writes it so), and the settings
+// take it back before the forms' rule runs. The rule weighs the paper types
+// against the paper before it gives way, so they are weighed here, before
+// the settings lose it: a type a tray holds only with the paper put in its
+// place is not kept on the way.
+void GNT40DevMode::HoldTypesToPaperGivingWay(GAttributeComposite* settings, int16_t taken) {
+  GFormToTrayDatabase* forms = FormsAssigned() ? FormAssignments() : nullptr;
+  if (forms == nullptr || settings == nullptr || SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0) return;
+  int16_t before = 0;
+  if (!SV::Get16(settings, GFeatureIds::kPaperSize, &before) || before == taken ||
+      forms->IsPaperSizeAssigned(before) != 0 || GetInstance() == nullptr ||
+      taken != GetInstance()->FirstAssignedPaper())
+    return;
+  HoldTypesToPaper(settings, before);
 }
 
 // The Finishing page's duplex, booklet and staple rules take back what the
