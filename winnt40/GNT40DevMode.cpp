@@ -18,6 +18,7 @@
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFinishingChoices.h"
+#include "model/GOutputBinChoice.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
@@ -1302,7 +1303,7 @@ void GNT40DevMode::MendRefusedFields() {
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
   if (MendFinishingChoices()) SettlePublicFields(nullptr);
-  MendAccessoryBin();
+  MendOutputBin();
   MendRefusedPublicFields();
   MendCustomSize();
 }
@@ -1676,35 +1677,40 @@ GFormToTrayDatabase* GNT40DevMode::FormAssignments() {
   return forms;
 }
 
-// The output-bin rule of the Destination page sends a job to the top bin
-// when the installed accessory's bins do not take its paper or its type
-// (transparencies, card stock, labels): an automatic bin and the
-// accessory's own bins give way, the printer's two built-in bins stay. The
-// settings reach the job without a sheet: an application's custom size or
-// paper, with the accessory's bin chosen before, showed the top bin on the
-// Destination page while the job was sent to the accessory's bin.
-// Validation holds the bin the same way; stapling, which goes with the
-// stapling bin, goes with it.
-void GNT40DevMode::MendAccessoryBin() {
+// The Destination page's output bin rule keeps a job in a bin that takes
+// it (model/GOutputBinChoice.h): an automatic bin and the accessory's own
+// bins give way to the top bin where the accessory's bins do not take the
+// paper or its type (transparencies, card stock, labels), or where the
+// printer needs the PJL job commands to choose a bin and they are off; the
+// printer's two built-in bins stay. The settings reach the job without a
+// sheet: an application's custom size or paper, with the accessory's bin
+// chosen before, showed the top bin on the Destination page while the job
+// was sent to the accessory's bin. Validation holds the bin by the same
+// answer; stapling, which goes with the stapling bin, goes with it.
+void GNT40DevMode::MendOutputBin() {
   GAttributeComposite* settings = GetSettings();
   if (settings == nullptr) return;
-  RWCString accessory;
-  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
-  const int32_t bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
-  if (!GAccessoryStapling::LimitsBins(accessory) || bin == kTopOutputBin || bin == kSecondOutputBin) return;
+  GOutputBinChoice::BinAsked asked;
+  asked.bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  if (GOutputBinChoice::IsBuiltIn(asked.bin)) return;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &asked.accessory);
   const int16_t paper = PrintedPaper();
+  asked.paper = GAccessoryStapling::SizeForBins(
+      paper, SV::Find(settings, GFeatureIds::kCustomPaperList),
+      [this](int id) { return ResourceString(GetInstance(), static_cast<UINT>(id)).ToMultibyte(); });
+  asked.mediaType = MediaTypeAsShown(GFeatureIds::kMediaType, paper);
+  // As the sheets read them: the model's need, and the settings' switch
+  // (missing reads as off).
+  asked.pjlJobCommandsOff = SV::GetOr(Configuration(), GFeatureIds::kPJLJobCommandsNeeded, 0) != 0 &&
+                            SV::GetOr(settings, GFeatureIds::kPjlJobCommands, 0) == 0;
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
-  if (GAccessoryStapling::BinsTakePaper(
-          accessory,
-          GAccessoryStapling::SizeForBins(paper, SV::Find(settings, GFeatureIds::kCustomPaperList),
-                                          [this](int id) { return ResourceString(GetInstance(), static_cast<UINT>(id)).ToMultibyte(); }),
-          measure) &&
-      !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
-    return;
-  SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
-  if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))
+  const int held = GOutputBinChoice::BinHeld(asked, measure);
+  if (held == asked.bin) return;
+  SV::Set(settings, GFeatureIds::kOutputBin, held);
+  if (asked.bin == kStaplingOutputBin ||
+      (asked.bin == kBookletMakerBin && asked.accessory == RWCString(GAccessoryStapling::kBookletMaker)))
     SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
 }
 

@@ -86,10 +86,11 @@ class GNT40DevMode : public GDevMode {
   // booklet is held to the items the page lists for the paper too.
   bool MendFinishingChoices();
   // An automatic bin or a bin of the output accessory gives way to the top
-  // bin where the accessory's bins do not take the paper or its type, as
-  // the Destination page's output bin rule has it; stapling goes with the
-  // stapling bin.
-  void MendAccessoryBin();
+  // bin where the accessory's bins do not take the paper or its type, or
+  // the PJL job commands the printer needs to choose the bin are off, as
+  // the Destination page's output bin rule has it (one answer for both,
+  // model/GOutputBinChoice.h); stapling goes with the stapling bin.
+  void MendOutputBin();
   int BookletBindings();
   // Fields the driver's check of a DEVMODE refuses take the default's
   // settings, or leave dmFields; called by MendRefusedFields.
