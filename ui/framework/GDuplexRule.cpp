@@ -373,8 +373,8 @@ int GOutputBinRule::PaperFitsAccessoryBin(int16_t paperId, const RWCString& acce
 // the values restored.
 void GOutputBinRule::AskBeforeTheBinGivesWay(const std::list<int32_t>& changedIds, int force) {
   const int bin = ReadInt(kOutputBin);
-  const bool asked = bin > 2 || bin < 0;
-  if (Watched(changedIds, force, {kMediaType, kOutputBin}) != 0 && asked && GOutputBinChoice::RefusesType(Asked()))
+  const bool prompted = bin > 2 || bin < 0;
+  if (Watched(changedIds, force, {kMediaType, kOutputBin}) != 0 && prompted && GOutputBinChoice::RefusesType(Asked()))
     Ask(kBinTypeAsk);
   if (!IsBuiltInBin(bin) && GOutputBinChoice::RefusesType(Asked())) return;
   const GOutputBinChoice::BinAsked now = Asked();
