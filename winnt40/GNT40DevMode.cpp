@@ -18,6 +18,7 @@
 #include "model/GCustomMediaSize.h"
 #include "model/GFeatureIds.h"
 #include "model/GFinishingChoices.h"
+#include "model/GOutputBinChoice.h"
 #include "model/GFormToTrayDatabase.h"
 #include "model/GMedia.h"
 #include "model/GMediaPool.h"
@@ -478,6 +479,7 @@ struct GNT40DevMode::FieldRows {
       return;
     }
     if (!instance->IsPaperAssigned(paperId)) return;
+    p.self.HoldTypesToPaperGivingWay(settings, paperId);
     SV::Set(settings, GFeatureIds::kPaperSize, paperId);
     if (paperId != kCustomPaperId) return;
 
@@ -1301,7 +1303,7 @@ void GNT40DevMode::MendRefusedFields() {
   // they are written from the settings again.
   if (MendUnderForms()) SettlePublicFields(nullptr);
   if (MendFinishingChoices()) SettlePublicFields(nullptr);
-  MendAccessoryBin();
+  MendOutputBin();
   MendRefusedPublicFields();
   MendCustomSize();
 }
@@ -1518,15 +1520,40 @@ bool GNT40DevMode::MendUnderForms() {
     if (first != GFormToTrayDatabase::kNoPaperSize && first != document) SV::Set(settings, GFeatureIds::kPaperSize, first);
     paperChanged = true;
   }
+  HoldTypesToPaper(settings, static_cast<int16_t>(paper));
+  return paperChanged;
+}
+
+// The paper types the settings keep (the other pages' while they differ
+// from the first) as the form-to-tray rule holds them to a paper: a type no
+// tray holds with it is "Auto Select".
+void GNT40DevMode::HoldTypesToPaper(GAttributeComposite* settings, int16_t paper) {
+  GFormToTrayDatabase* forms = FormsAssigned() ? FormAssignments() : nullptr;
+  if (forms == nullptr || settings == nullptr) return;
   auto keepAssigned = [&](int32_t feature) {
     RWCString name;
     if (!SV::GetText(settings, feature, &name)) return;
-    if (forms->TypeAsShown(name, static_cast<int16_t>(paper)).IsEmpty() && !name.IsEmpty())
-      SV::SetText(settings, feature, RWCString());
+    if (forms->TypeAsShown(name, paper).IsEmpty() && !name.IsEmpty()) SV::SetText(settings, feature, RWCString());
   };
   keepAssigned(GFeatureIds::kMediaType);
   if (SV::GetOr(settings, GFeatureIds::kUseDiffFirstPageChoice, 0) != 0) keepAssigned(GFeatureIds::kMediaTypeRest);
-  return paperChanged;
+}
+
+// The public paper field names the paper assigned first where the settings'
+// own is one no tray holds (the field pass writes it so), and the settings
+// take it back before the forms' rule runs. The rule weighs the paper types
+// against the paper before it gives way, so they are weighed here, before
+// the settings lose it: a type a tray holds only with the paper put in its
+// place is not kept on the way.
+void GNT40DevMode::HoldTypesToPaperGivingWay(GAttributeComposite* settings, int16_t taken) {
+  GFormToTrayDatabase* forms = FormsAssigned() ? FormAssignments() : nullptr;
+  if (forms == nullptr || settings == nullptr || SV::GetOr(settings, GFeatureIds::kFitToOtherSizeChoice, 0) != 0) return;
+  int16_t before = 0;
+  if (!SV::Get16(settings, GFeatureIds::kPaperSize, &before) || before == taken ||
+      forms->IsPaperSizeAssigned(before) != 0 || GetInstance() == nullptr ||
+      taken != GetInstance()->FirstAssignedPaper())
+    return;
+  HoldTypesToPaper(settings, before);
 }
 
 // The Finishing page's duplex, booklet and staple rules take back what the
@@ -1650,35 +1677,40 @@ GFormToTrayDatabase* GNT40DevMode::FormAssignments() {
   return forms;
 }
 
-// The output-bin rule of the Destination page sends a job to the top bin
-// when the installed accessory's bins do not take its paper or its type
-// (transparencies, card stock, labels): an automatic bin and the
-// accessory's own bins give way, the printer's two built-in bins stay. The
-// settings reach the job without a sheet: an application's custom size or
-// paper, with the accessory's bin chosen before, showed the top bin on the
-// Destination page while the job was sent to the accessory's bin.
-// Validation holds the bin the same way; stapling, which goes with the
-// stapling bin, goes with it.
-void GNT40DevMode::MendAccessoryBin() {
+// The Destination page's output bin rule keeps a job in a bin that takes
+// it (model/GOutputBinChoice.h): an automatic bin and the accessory's own
+// bins give way to the top bin where the accessory's bins do not take the
+// paper or its type (transparencies, card stock, labels), or where the
+// printer needs the PJL job commands to choose a bin and they are off; the
+// printer's two built-in bins stay. The settings reach the job without a
+// sheet: an application's custom size or paper, with the accessory's bin
+// chosen before, showed the top bin on the Destination page while the job
+// was sent to the accessory's bin. Validation holds the bin by the same
+// answer; stapling, which goes with the stapling bin, goes with it.
+void GNT40DevMode::MendOutputBin() {
   GAttributeComposite* settings = GetSettings();
   if (settings == nullptr) return;
-  RWCString accessory;
-  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &accessory);
-  const int32_t bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
-  if (!GAccessoryStapling::LimitsBins(accessory) || bin == kTopOutputBin || bin == kSecondOutputBin) return;
+  GOutputBinChoice::BinAsked asked;
+  asked.bin = SV::GetOr(settings, GFeatureIds::kOutputBin, kTopOutputBin);
+  if (GOutputBinChoice::IsBuiltIn(asked.bin)) return;
+  SV::GetText(Configuration(), GFeatureIds::kAccessoryOutputBins, &asked.accessory);
   const int16_t paper = PrintedPaper();
+  asked.paper = GAccessoryStapling::SizeForBins(
+      paper, SV::Find(settings, GFeatureIds::kCustomPaperList),
+      [this](int id) { return ResourceString(GetInstance(), static_cast<UINT>(id)).ToMultibyte(); });
+  asked.mediaType = MediaTypeAsShown(GFeatureIds::kMediaType, paper);
+  // As the sheets read them: the model's need, and the settings' switch
+  // (missing reads as off).
+  asked.pjlJobCommandsOff = SV::GetOr(Configuration(), GFeatureIds::kPJLJobCommandsNeeded, 0) != 0 &&
+                            SV::GetOr(settings, GFeatureIds::kPjlJobCommands, 0) == 0;
   const auto measure = [this](int16_t paperId, double* shortSide, double* longSide) {
     return MeasurePaper(paperId, shortSide, longSide);
   };
-  if (GAccessoryStapling::BinsTakePaper(
-          accessory,
-          GAccessoryStapling::SizeForBins(paper, SV::Find(settings, GFeatureIds::kCustomPaperList),
-                                          [this](int id) { return ResourceString(GetInstance(), static_cast<UINT>(id)).ToMultibyte(); }),
-          measure) &&
-      !GFinishingChoices::RefusesFinishing(MediaTypeAsShown(GFeatureIds::kMediaType, paper)))
-    return;
-  SV::Set(settings, GFeatureIds::kOutputBin, kTopOutputBin);
-  if (bin == kStaplingOutputBin || (bin == kBookletMakerBin && accessory == RWCString(GAccessoryStapling::kBookletMaker)))
+  const int held = GOutputBinChoice::BinHeld(asked, measure);
+  if (held == asked.bin) return;
+  SV::Set(settings, GFeatureIds::kOutputBin, held);
+  if (asked.bin == kStaplingOutputBin ||
+      (asked.bin == kBookletMakerBin && asked.accessory == RWCString(GAccessoryStapling::kBookletMaker)))
     SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
 }
 

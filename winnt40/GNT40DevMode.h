@@ -68,6 +68,14 @@ class GNT40DevMode : public GDevMode {
   // paper assigned, automatic selection of the type); called by
   // MendRefusedFields. True when the paper changed.
   bool MendUnderForms();
+  // While forms are assigned to trays, the paper types the settings keep
+  // held to the paper as the form-to-tray rule holds them: a type no tray
+  // holds with the paper gives way to automatic selection.
+  void HoldTypesToPaper(GAttributeComposite* settings, int16_t paper);
+  // Called as the settings take the paper of the public fields: where their
+  // own paper, one no tray holds, gives way to the paper assigned first
+  // (taken), the paper types are held to the paper that gives way first.
+  void HoldTypesToPaperGivingWay(GAttributeComposite* settings, int16_t taken);
   // The Finishing page's choices that the paper and the other choices rule
   // out, taken back as the page's booklet and staple rules take them
   // (model/GFinishingChoices.h): a booklet for each reason the booklet
@@ -78,10 +86,11 @@ class GNT40DevMode : public GDevMode {
   // booklet is held to the items the page lists for the paper too.
   bool MendFinishingChoices();
   // An automatic bin or a bin of the output accessory gives way to the top
-  // bin where the accessory's bins do not take the paper or its type, as
-  // the Destination page's output bin rule has it; stapling goes with the
-  // stapling bin.
-  void MendAccessoryBin();
+  // bin where the accessory's bins do not take the paper or its type, or
+  // the PJL job commands the printer needs to choose the bin are off, as
+  // the Destination page's output bin rule has it (one answer for both,
+  // model/GOutputBinChoice.h); stapling goes with the stapling bin.
+  void MendOutputBin();
   int BookletBindings();
   // Fields the driver's check of a DEVMODE refuses take the default's
   // settings, or leave dmFields; called by MendRefusedFields.

@@ -466,6 +466,15 @@ const FixedRow kRows[] = {
      "device forms.type-1 #8 ok; relibrary printing/Sparetone=FALSE; look", {}},
     {"library-media-named-after-forms-a-tray-holds",
      "device forms.paper-1 #555725 ok; device forms.type-1 #8 ok; relibrary printing/MediaType=CARDSTOCK_GP", {}},
+    // The media type is weighed against the paper asked for before that
+    // paper gives way: beside a paper no tray holds it is "Auto Select",
+    // though a tray holds it with the paper that takes the place.
+    {"library-media-beside-a-paper-no-tray-holds",
+     "library printing/MediaType=CARDSTOCK_GP; library printing/PaperSize=LEGAL; device forms.paper-1 #555725 ok; "
+     "device forms.type-1 #8 ok; relibrary printing/Sparetone=FALSE; look", {}},
+    {"library-media-named-after-forms-beside-a-paper-no-tray-holds",
+     "device forms.paper-1 #555725 ok; device forms.type-1 #8 ok; relibrary printing/PaperSize=LEGAL; "
+     "relibrary printing/MediaType=CARDSTOCK_GP", {}},
     {"library-fit-to-a-paper-no-tray-holds", "library printing/FitToOtherSizeChoice=FitToOtherSize; device forms.paper-1 #255722 ok; "
      "relibrary printing/Sparetone=FALSE; look", {}},
     {"library-fit-to-a-paper-a-tray-holds", "library printing/FitToOtherSizeChoice=FitToOtherSize; device forms.paper-1 #555725 ok; "

@@ -120,6 +120,9 @@ TEST_F(GNT40DevModeTest, SettingsToPublicWritesEachField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A fresh printer and DEVMODE for each case (the object before the
+    // instance it refers to).
+    devMode.reset();
     SetUp();
     c.arrange(*this);
     ASSERT_EQ(devMode->SettingsToPublic(settings.get(), Dm()), 1);
@@ -275,6 +278,9 @@ TEST_F(GNT40DevModeTest, PublicToSettingsAppliesEachField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A fresh printer and DEVMODE for each case (the object before the
+    // instance it refers to).
+    devMode.reset();
     SetUp();
     c.arrange(*this);
     Apply(c.fields);
@@ -342,6 +348,9 @@ TEST_F(GNT40DevModeTest, ResolutionFieldsPickASupportedResolution) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A fresh printer and DEVMODE for each case (the object before the
+    // instance it refers to).
+    devMode.reset();
     SetUp();
     SetField16(dm.data(), QV_DM(dmPrintQuality), c.quality);
     SetField16(dm.data(), QV_DM(dmYResolution), c.y);
@@ -370,6 +379,9 @@ TEST_F(GNT40DevModeTest, ResolutionsOfAPrinterWithoutQualityModesAreTakenAsTheyA
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A fresh printer and DEVMODE for each case (the object before the
+    // instance it refers to).
+    devMode.reset();
     SetUp();
     auto* configuration = dynamic_cast<MPersistentComposite*>(Configuration());
     ASSERT_NE(configuration, nullptr);
@@ -704,6 +716,53 @@ TEST_F(GNT40DevModeTest, ValidateLeavesTheSettingsAlone) {
   PA::SetFields(v.data(), DM_PRINTQUALITY | DM_COPIES);
   EXPECT_EQ(devMode->Validate(nullptr, reinterpret_cast<DEVMODEW*>(v.data()), 1, &bad), 1);
   EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kCopies), copies);
+}
+
+// The Destination page's output bin rule keeps a job in the printer's two
+// built-in bins while the printer needs the PJL job commands to choose a
+// bin and "Send PJL - Job Commands" is off. Every DEVMODE handed out is
+// held to the same answer (the print side's too, where no sheet rule
+// runs); a stapled job leaving the stapling bin is no longer stapled.
+TEST_F(GNT40DevModeTest, ABinTheJobCommandsChooseGivesWayWhileTheyAreOff) {
+  struct Case {
+    const char* name;
+    const char* accessory;
+    int16_t needed;  // PJLJobCommandsNeeded of the model
+    int16_t bin;
+    int16_t pjl;  // PJLJobCommands
+    int16_t stapler;
+    int16_t heldBin;
+    int16_t heldStapler;
+  };
+  const Case cases[] = {
+      {"a mailbox", "K5205", 1, 18, 0, 0, 1, 0},
+      {"a mailbox with the job commands", "K5205", 1, 18, 1, 0, 18, 0},
+      {"a mailbox on a printer that needs no job commands", "K5205", 0, 18, 0, 0, 18, 0},
+      {"the automatic bin", "K5205", 1, 0, 0, 0, 1, 0},
+      {"the printer's second bin", "K5205", 1, 2, 0, 0, 2, 0},
+      {"the top bin", "K5205", 1, 1, 0, 0, 1, 0},
+      {"the stapling bin", "K5203", 1, 3, 0, 1, 1, 0},
+      {"the stapling bin with the job commands", "K5203", 1, 3, 1, 1, 3, 1},
+      {"a bin of the plain stacker", "2500SHEET OUTPUT TRAY", 1, 16, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh printer and DEVMODE for each case (the object before the
+    // instance it refers to).
+    devMode.reset();
+    SetUp();
+    Configuration()->AddChild(Value(GFeatureIds::kPJLJobCommandsNeeded, c.needed));
+    Configuration()->AddChild(Text(GFeatureIds::kAccessoryOutputBins, c.accessory));
+    MPersistentObject* job = GSettingValue::Find(settings.get(), GFeatureIds::kDocumentSettings);
+    ASSERT_NE(job, nullptr);
+    job->AddChild(Value(GFeatureIds::kOutputBin, c.bin));
+    job->AddChild(Value(GFeatureIds::kPjlJobCommands, c.pjl));
+    job->AddChild(Value(GFeatureIds::kStaplerChoice, c.stapler));
+    ASSERT_EQ(devMode->SetSettings(settings.get()), 1);
+    EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kOutputBin), c.heldBin);
+    EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kStaplerChoice), c.heldStapler);
+    EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kPjlJobCommands), c.pjl) << "the switch is the user's";
+  }
 }
 
 TEST_F(GNT40DevModeTest, IsEqualComparesTheWholeExtent) {

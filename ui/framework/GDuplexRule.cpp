@@ -8,6 +8,7 @@
 #include "model/GFeatureIds.h"
 #include "model/GFinishingChoices.h"
 #include "model/GMedia.h"
+#include "model/GOutputBinChoice.h"
 #include "model/GSettingQuery.h"
 #include "model/GValueAttribute.h"
 #include "resources/StringIds.h"
@@ -62,7 +63,7 @@ bool IsOneOf(const RWCString& text, std::initializer_list<const char*> names) {
 
 bool RefusedForDuplex(const RWCString& media) { return GFinishingChoices::RefusesTwoSided(media); }
 bool RefusedForFinishing(const RWCString& media) { return GFinishingChoices::RefusesFinishing(media); }
-bool IsBuiltInBin(int bin) { return bin == GRuleBins::kTopBin || bin == GRuleBins::kSecondBuiltIn; }
+bool IsBuiltInBin(int bin) { return GOutputBinChoice::IsBuiltIn(bin); }
 
 RWCString UIText(int id) {
   RWWString text;
@@ -343,29 +344,41 @@ GOutputBinRule::GOutputBinRule(GUISession* session) : GUIRule(session) {
 
 void GOutputBinRule::Init() { ResetKeys(GRuleKeys::kOutputBin.availability, GRuleKeys::kOutputBin.reason); }
 
+GOutputBinChoice::BinAsked GOutputBinRule::Asked() const {
+  GOutputBinChoice::BinAsked asked;
+  asked.bin = ReadInt(kOutputBin);
+  asked.accessory = ReadText(kAccessoryOutputBins);
+  // Custom papers named as the Asian sizes count as those sizes.
+  asked.paper = GAccessoryStapling::SizeForBins(PrintedPaper(true),
+                                                GSettingQuery::Find(session_->GetSettings(), kCustomPaperList), &UIText);
+  asked.mediaType = MediaTypeAsShown(kMediaType);
+  asked.pjlJobCommandsOff = pjlJobCommandsNeeded_ != 0 && ReadInt(kPjlJobCommands) == 0;
+  return asked;
+}
+
+GAccessoryStapling::PaperMeasure GOutputBinRule::Measure() const {
+  return [this](int16_t id, double* shortSide, double* longSide) { return MeasurePaper(id, shortSide, longSide) != 0; };
+}
+
 int GOutputBinRule::PaperFitsAccessoryBin(int16_t paperId, const RWCString& accessory) {
   // Custom papers named as the Asian sizes count as those sizes.
   paperId = GAccessoryStapling::SizeForBins(paperId, GSettingQuery::Find(session_->GetSettings(), kCustomPaperList), &UIText);
-  const auto measure = [this](int16_t id, double* shortSide, double* longSide) {
-    return MeasurePaper(id, shortSide, longSide) != 0;
-  };
-  return GAccessoryStapling::BinsTakePaper(accessory, paperId, measure) ? 1 : 0;
+  return GAccessoryStapling::BinsTakePaper(accessory, paperId, Measure()) ? 1 : 0;
 }
 
-int GOutputBinRule::TypeTestHolds(const std::list<int32_t>& changedIds, int force) {
+// The prompts before an accessory's bin gives way (none for the automatic
+// bin and the built-in ones): first for the paper type, when it or the bin
+// changed; for the paper only while the type leaves the bin. A Cancel undoes
+// the cycle's changes, and what the bin gives way to is then weighed on
+// the values restored.
+void GOutputBinRule::AskBeforeTheBinGivesWay(const std::list<int32_t>& changedIds, int force) {
   const int bin = ReadInt(kOutputBin);
-  if (Watched(changedIds, force, {kMediaType, kOutputBin}) != 0 && (bin > 2 || bin < 0) &&
-      RefusedForFinishing(MediaTypeAsShown(kMediaType))) {
+  const bool prompted = bin > 2 || bin < 0;
+  if (Watched(changedIds, force, {kMediaType, kOutputBin}) != 0 && prompted && GOutputBinChoice::RefusesType(Asked()))
     Ask(kBinTypeAsk);
-  }
-  return !IsBuiltInBin(bin) && RefusedForFinishing(MediaTypeAsShown(kMediaType)) ? 1 : 0;
-}
-
-int GOutputBinRule::SizeTestHolds() {
-  const RWCString accessory = ReadText(kAccessoryOutputBins);
-  const int bin = ReadInt(kOutputBin);
-  if ((bin > 2 || bin < 0) && PaperFitsAccessoryBin(PrintedPaper(true), accessory) == 0) Ask(kBinSizeAsk);
-  return !IsBuiltInBin(bin) && PaperFitsAccessoryBin(PrintedPaper(true), accessory) == 0 ? 1 : 0;
+  if (!IsBuiltInBin(bin) && GOutputBinChoice::RefusesType(Asked())) return;
+  const GOutputBinChoice::BinAsked now = Asked();
+  if ((now.bin > 2 || now.bin < 0) && GOutputBinChoice::RefusesPaper(now, Measure())) Ask(kBinSizeAsk);
 }
 
 void GOutputBinRule::OnChange(const std::list<int32_t>& changedIds, int force) {
@@ -379,12 +392,10 @@ void GOutputBinRule::OnChange(const std::list<int32_t>& changedIds, int force) {
       In(ReadInt(kJobRetentionModeChoice), {1, 3})) {
     WriteInt(kJobRetentionModeChoice, 0);
   }
-  const bool pjlNeeded = pjlJobCommandsNeeded_ != 0 && ReadInt(kPjlJobCommands) == 0;
-  if (GAccessoryStapling::LimitsBins(accessory)) {
-    if (TypeTestHolds(changedIds, force) != 0 || SizeTestHolds() != 0) WriteInt(kOutputBin, GRuleBins::kTopBin);
-  }
-  if (pjlNeeded) {
-    if (!IsBuiltInBin(ReadInt(kOutputBin))) WriteInt(kOutputBin, GRuleBins::kTopBin);
-    Publish(keys.availability, 1, keys.reason, kPjlJobCommandsOff);
-  }
+  if (GAccessoryStapling::LimitsBins(accessory)) AskBeforeTheBinGivesWay(changedIds, force);
+  // The bin held is the one validation holds a DEVMODE to.
+  const GOutputBinChoice::BinAsked asked = Asked();
+  const int held = GOutputBinChoice::BinHeld(asked, Measure());
+  if (held != asked.bin) WriteInt(kOutputBin, held);
+  if (asked.pjlJobCommandsOff) Publish(keys.availability, 1, keys.reason, kPjlJobCommandsOff);
 }

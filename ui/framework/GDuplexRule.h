@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 
+#include "model/GOutputBinChoice.h"
 #include "rw/RWCString.h"
 #include "ui/framework/GUIRule.h"
 
@@ -70,8 +71,10 @@ class GOutputBinRule : public GUIRule {
   int PaperFitsAccessoryBin(int16_t paperId, const RWCString& accessory);
 
  private:
-  int TypeTestHolds(const std::list<int32_t>& changedIds, int force);
-  int SizeTestHolds();
+  // The bin and what it is weighed against, as the sheet holds them now.
+  GOutputBinChoice::BinAsked Asked() const;
+  GAccessoryStapling::PaperMeasure Measure() const;
+  void AskBeforeTheBinGivesWay(const std::list<int32_t>& changedIds, int force);
 
   int16_t pjlJobCommandsNeeded_ = 0;
 };

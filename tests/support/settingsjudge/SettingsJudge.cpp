@@ -1487,14 +1487,14 @@ const LibraryOption* SettingsJudge::AsTaken(const LibraryFeatureKind& kind, cons
   if (option != nullptr && kind.path == "printing/NUpChoice" && bookletAsked_) return FindLibraryOption(kind, "OneUp");
   // While forms are assigned to trays, the job's paper is one a tray holds
   // ("Print Document On" turned off when its paper is not), and a media
-  // type no tray holds with that paper gives way to the automatic one.
+  // type no tray holds with the paper printed gives way to the automatic
+  // one. The type is weighed against the paper asked for, before that
+  // paper gives way: beside a paper no tray holds, every type but the
+  // automatic one gives way, whichever paper takes its place.
   if (option != nullptr && forms_.assigned) {
     const bool media = kind.path == "printing/MediaType" || kind.path == "printing/UseDiffFirstPageChoice/MediaTypeRest";
     const bool paper = kind.path == "printing/PaperSize" || kind.path == "printing/FitToOtherSizeChoice";
     if ((media || paper) && !forms_.known) return nullptr;  // a paper the judge cannot name
-    // A media type beside a paper that gave way: whether the type is
-    // held with the paper before or after is not one the judge tells.
-    if (media && !forms_.paperTaken.empty()) return nullptr;
     // The "Print Document On" list offers the papers assigned alone.
     if (kind.path == "printing/FitToOtherSizeChoice/TargetSizeChoice" &&
         std::find(forms_.papers.begin(), forms_.papers.end(), option->shown) == forms_.papers.end())
