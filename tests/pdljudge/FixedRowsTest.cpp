@@ -2327,6 +2327,18 @@ page letter portrait nup=2/0/90
 text 317 4428 font="DejaVu Sans Mono" size=36 angle=0 "Жук Щу"
 )",
      {}},
+    // A star's pen beside an image that a combining code (here the brush
+    // and the page, 0x47 with a black brush) draws over its black ground:
+    // PCL XL combines and prints white on the ground, the others print the
+    // image's colours on white paper there. The star's area, as far as its
+    // mitres may reach, takes in the ground's edge, which is no more the
+    // star's to answer for than the image's.
+    {"star_pen_whose_reach_takes_in_a_combined_images_black_ground", R"(document
+page a4 landscape
+polygon 4490,2462 3781,2247 4219,2808 4219,2115 3781,2676 pen=134/602080 brush=none
+image 3648 282 4595 1468 bits=4x4:00B0F0D0 c0=C02020 c1=A0A0A0 brush=000000 rop=A047/1 over
+)",
+     {}},
     // Subscripts turned 30 and 330 degrees: "₁" read 1.0 and 1.2 points
     // from its starts before the glyph was laid on the sheet's pixels.
     {"subscripts_turned_30_degrees", R"(document 570=1

@@ -963,6 +963,53 @@ TEST(PdlSideBySideTest, TheLanguageThatDiffersFromTwoThatAgreeIsBlamed) {
   EXPECT_EQ(qvtest::PdlCaseJudge::AtFault(Agree{false, false, false}), (std::vector<size_t>{0, 1, 2}));
 }
 
+// An item's area reaches into another item's black ground, where a
+// language that combines with the page prints white under the code and
+// the others their approximation: that is no fault of either item. The
+// first item's own ink missing in one language still is.
+TEST(PdlSideBySideTest, AnotherItemsUnsureGroundIsLeftOutOfAnItemsInkButItsOwnInkIsRead) {
+  const qvtest::JobPage jobPage;  // Letter, upright
+  qvtest::PdlPage page;
+  page.items.resize(2);
+  qvtest::PdlVerdict verdict;
+  verdict.layouts.assign(1, std::vector<std::vector<qvtest::PdlItemLayout>>(1));
+  std::vector<qvtest::PdlItemLayout>& layouts = verdict.layouts[0][0];
+  layouts.resize(2);
+  // A shape whose ink stays well inside where it may put ink (a star's
+  // pen within the reach of its mitres).
+  layouts[0].extent = GRect(1200, 1200, 1800, 1800);
+  const GRect starInk(1200, 1200, 1600, 1600);
+  // An image over a black ground just below it, the ground unsure.
+  layouts[1].extent = GRect(1200, 1700, 2400, 2400);
+  layouts[1].ground = GRect(1200, 1700, 1800, 2400);
+  layouts[1].unsure.push_back(qvtest::PdlGrow(layouts[1].ground, 18));
+  const auto paint = [&jobPage](SheetImage& s, const GRect& dots, uint8_t gray) {
+    const GRect r = qvtest::SheetRect(jobPage, dots);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) s.gray[static_cast<size_t>(y) * s.width + x] = gray;
+  };
+  SheetImage approximated = Blank(850, 1100);
+  paint(approximated, starInk, 0);
+  paint(approximated, layouts[1].extent, 96);
+  SheetImage combined = Blank(850, 1100);
+  paint(combined, starInk, 0);
+  paint(combined, layouts[1].extent, 96);
+  paint(combined, layouts[1].ground, 255);
+  const auto judge = [&](const SheetImage& xl) {
+    verdict.faults.clear();
+    qvtest::PdlCaseJudge("").JudgeSideBySide(verdict, 0, 0, page, jobPage, {&approximated, &xl, &approximated},
+                                              {jobPage});
+    std::string found;
+    for (const qvtest::PdlFault& f : verdict.faults) found += f.Describe() + "\n";
+    return found;
+  };
+  EXPECT_EQ(judge(combined), "");
+  // The shape's ink cut short in PCL XL alone, off the ground.
+  SheetImage cut = combined;
+  paint(cut, GRect(1200, 1200, 1600, 1350), 255);
+  EXPECT_EQ(judge(cut).rfind("PclXl, document 1, page 1, item 1: ink: ", 0), 0u) << judge(cut);
+}
+
 TEST(PdlSideBySideTest, AGlyphsLeftEdgeIsReadAlongItsTurnedBaseline) {
   // A text at page dots (600, 600), its cells 120 dots long; ink from 30
   // to 90 dots along the baseline in the first cell, whether the text

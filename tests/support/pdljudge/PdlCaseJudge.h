@@ -567,7 +567,9 @@ class PdlCaseJudge {
     }
   }
 
- private:
+  // The languages side by side on a page: each item's ink, each
+  // character's edge, and the whole sheet (public for the judge's own
+  // tests).
   void JudgeSideBySide(PdlVerdict& verdict, size_t d, size_t p, const PdlPage& page, const JobPage& jobPage,
                        const std::array<const SheetImage*, 3>& sheets, const std::vector<JobPage>& jobPages) {
     // PCL 5e's job (as the sheets judged print it) with its soft fonts'
@@ -587,9 +589,16 @@ class PdlCaseJudge {
     };
     const std::vector<PdlItemLayout>& layouts = verdict.layouts[d][p];
     const size_t pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    // Where a language may rightly print ink or none (an item's black
+    // ground under a code a language cannot combine with the page, its
+    // flattening's doubtful ends): left out of every item's comparison and
+    // the sheet's, as an item's area may reach into another's.
+    std::vector<GRect> unsure;
+    for (const PdlItemLayout& layout : layouts)
+      for (const GRect& r : layout.unsure) unsure.push_back(OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, r), 2)));
     // The items whose ink differs: the whole sheet is then compared
     // without them, so that each difference is told once.
-    std::vector<GRect> differing;
+    std::vector<GRect> differing = unsure;
     for (size_t i = 0; i < layouts.size(); ++i) {
       const PdlItemLayout& layout = layouts[i];
       GRect extent = layout.extent;
@@ -616,11 +625,6 @@ class PdlCaseJudge {
       // ends there on the right as on the left, and it is not the item's
       // to answer for (the whole sheet is read the same way below).
       const GRect area = OnSheet(*sheets[0], PdlIntersect(PdlGrow(SheetRect(jobPage, extent), 3), Printable(jobPage)));
-      // Where a language may rightly print ink or none, on the item's
-      // comparison and the sheet's.
-      std::vector<GRect> unsure;
-      for (const GRect& r : layout.unsure) unsure.push_back(OnSheet(*sheets[0], PdlGrow(SheetRect(jobPage, r), 2)));
-      differing.insert(differing.end(), unsure.begin(), unsure.end());
       std::array<bool, 3> agree{};
       std::array<double, 3> share{};
       for (size_t k = 0; k < 3; ++k) {
