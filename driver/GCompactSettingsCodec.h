@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class GDriverInstance;
 class GPersistInStream;
@@ -74,9 +75,17 @@ class GCompactSettingsCodec {
 
   int mode_ = 1;
   MPersistentObject* defaultTree_ = nullptr;
-  // The blank watermark record and custom size the tree holds for reading
-  // the stream's records over them (borrowed from the tree; null when the
-  // tree has no place for them).
-  const MPersistentObject* watermarkTemplate_ = nullptr;
-  const MPersistentObject* sizeTemplate_ = nullptr;
+  // Adds to the document settings of the tree, where the defaults lack
+  // them, a driver extension's settings group, its list and a blank entry
+  // (templates all).
+  void AddExtensionSettingsTemplate(MPersistentObject* settings);
+
+  // What the codec added to the tree only so that the stream's records are
+  // read over it (borrowed from the tree): a watermark record, a custom
+  // size, and a driver extension's settings group, list and entry with its
+  // children. None stands for a setting: none is made up for a stream that
+  // lacks it. The records among them are the entries of lists, which a
+  // stream may repeat.
+  std::vector<const MPersistentObject*> templates_;
+  std::vector<const MPersistentObject*> recordTemplates_;
 };
