@@ -926,7 +926,15 @@ class CompactReader {
 
 GCompactSettingsCodec::GCompactSettingsCodec() = default;
 
-GCompactSettingsCodec::~GCompactSettingsCodec() { delete defaultTree_; }
+GCompactSettingsCodec::~GCompactSettingsCodec() = default;
+
+GCompactSettingsCodec::Defaults::Defaults() = default;
+GCompactSettingsCodec::Defaults::~Defaults() = default;
+
+std::shared_ptr<const GCompactSettingsCodec::Defaults> GCompactSettingsCodec::SharedDefaults(GDriverInstance* instance) {
+  if (defaults_ == nullptr) BuildDefaultTree(instance);
+  return defaults_;
+}
 
 bool GCompactSettingsCodec::SelectMode(int16_t selector) {
   if (selector != 0 && selector != 1) return false;
@@ -952,10 +960,10 @@ int GCompactSettingsCodec::Encode(const MPersistentObject* root, RWVirtualOutStr
 MPersistentObject* GCompactSettingsCodec::Decode(RWVirtualInStream* stream, GPersistInStream* holder,
                                                  GDriverInstance* instance, int16_t selector) {
   if (!SelectMode(selector)) return nullptr;
-  if (defaultTree_ == nullptr) BuildDefaultTree(instance);
+  if (defaults_ == nullptr) BuildDefaultTree(instance);
   if (stream == nullptr) return nullptr;
-  CompactReader reader(*this, *stream, holder, templates_, recordTemplates_);
-  return reader.ReadStream(defaultTree_);
+  CompactReader reader(*this, *stream, holder, defaults_->templates, defaults_->records);
+  return reader.ReadStream(defaults_->tree.get());
 }
 
 namespace {
@@ -974,6 +982,7 @@ bool AddToGroup(MPersistentObject* parent, GAttribute* child) {
 }  // namespace
 
 void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
+  auto defaults = std::make_shared<Defaults>();
   auto root = std::make_unique<GAttributeComposite>();
   if (instance != nullptr) root->AddChild(InstanceDefaultSettings(instance));
   MPersistentObject* configuration = InstancePrinterConfiguration(instance);
@@ -1003,8 +1012,8 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
     record->AddChild(new GValueAttribute(20, &kWMFontSize));
     for (const int32_t& id : kMoreZeroIds) record->AddChild(new GValueAttribute(0, &id));
     if (AddToGroup(watermarks, record)) {
-      templates_.push_back(record);
-      recordTemplates_.push_back(record);
+      defaults->templates.push_back(record);
+      defaults->records.push_back(record);
     }
   }
 
@@ -1012,14 +1021,15 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
   if (MPersistentObject* sizes = root->FindById(kCustomPaperList)) {
     auto* size = new GCustomMediaSize(0, RWCString(""), 0, 0, 0, &kCustomSizeTemplate);
     if (AddToGroup(sizes, size)) {
-      templates_.push_back(size);
-      recordTemplates_.push_back(size);
+      defaults->templates.push_back(size);
+      defaults->records.push_back(size);
     }
   }
 
-  AddExtensionSettingsTemplate(root->FindById(kSettingsRoot));
+  AddExtensionSettingsTemplate(root->FindById(kSettingsRoot), *defaults);
 
-  defaultTree_ = root.release();
+  defaults->tree = std::move(root);
+  defaults_ = std::move(defaults);
 }
 
 // A driver extension's registration adds its settings to the document
@@ -1030,10 +1040,10 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
 // added as templates: the stream's are read over them (an id no extension
 // writes there is dropped, as anywhere), and none is made up for a stream
 // that has none.
-void GCompactSettingsCodec::AddExtensionSettingsTemplate(MPersistentObject* settings) {
+void GCompactSettingsCodec::AddExtensionSettingsTemplate(MPersistentObject* settings, Defaults& defaults) {
   // The direct child of the id, added as a template when the parent lacks
   // it; null when the parent holds one that is no group.
-  auto ensure = [this](GAttributeComposite* parent, const int32_t& id, bool* added) -> GAttributeComposite* {
+  auto ensure = [&defaults](GAttributeComposite* parent, const int32_t& id, bool* added) -> GAttributeComposite* {
     *added = false;
     if (parent == nullptr) return nullptr;
     std::unique_ptr<MPersistentIterator> children(parent->CreateIterator());
@@ -1042,7 +1052,7 @@ void GCompactSettingsCodec::AddExtensionSettingsTemplate(MPersistentObject* sett
         return dynamic_cast<GAttributeComposite*>(children->Current());
     auto* group = new GAttributeComposite(&id);
     parent->AddChild(group);
-    templates_.push_back(group);
+    defaults.templates.push_back(group);
     *added = true;
     return group;
   };
@@ -1056,7 +1066,7 @@ void GCompactSettingsCodec::AddExtensionSettingsTemplate(MPersistentObject* sett
   GAttribute* slot = new GValueAttribute(0, &kExtensionIndex);
   for (GAttribute* child : {text, slot}) {
     entry->AddChild(child);
-    templates_.push_back(child);
+    defaults.templates.push_back(child);
   }
 }
 

@@ -217,6 +217,9 @@ GDevMode::GDevMode(const GDevMode& other)
       restored_(other.restored_) {
   std::memcpy(buffer_, other.buffer_, PA::kTotalSize);
   if (other.settings_ != nullptr) settings_ = AsSettings(other.settings_->DeepCopy());
+  // The codec's defaults are never changed once built: the copy reads over
+  // the same ones.
+  codec_.UseDefaults(other.codec_.CurrentDefaults());
 }
 
 GDevMode::~GDevMode() {

@@ -110,6 +110,9 @@ class GDevMode {
   static int PrivateStreamFormat(bool compact);
 
  protected:
+  // The embedded codec: an owner that keeps the codec's defaults for its
+  // DEVMODE objects hands them over through it (UseDefaults).
+  GCompactSettingsCodec& Codec() { return codec_; }
   uint8_t* Buffer() { return buffer_; }
   const uint8_t* Buffer() const { return buffer_; }
   void SetLoadedFromPrinter(int flag) { loadedFromPrinter_ = flag; }
