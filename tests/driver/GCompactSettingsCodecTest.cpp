@@ -602,6 +602,41 @@ TEST_F(CompactCodecTest, DefaultTreeIsBuiltOnceFromTheFirstInstance) {
   EXPECT_EQ(reader_.DefaultTree(), tree);
 }
 
+// The DEVMODE objects of one driver object read over one set of defaults:
+// a codec given another's reads the same and never asks the instance for
+// its default settings; the defaults stay the first codec's when it goes.
+TEST_F(CompactCodecTest, ACodecReadsOverDefaultsAnotherBuilt) {
+  static int made = 0;
+  made = 0;
+  services_.Change([](GUpwardServices& s) {
+    s.instance.createDefaultSettings = [](GDriverInstance* instance) -> MPersistentObject* {
+      ++made;
+      FakeInstance& fake = FromInstance(instance);
+      return fake.defaults ? fake.defaults->DeepCopy() : nullptr;
+    };
+  });
+  std::unique_ptr<MPersistentObject> settings(
+      Group(360, {Group(367, {Group(997, {Group(0, {Text(998, "TONER=ECO"), Value(995, 0)})})}),
+                  Group(362, {Value(266, 4), Value(4321, 1)})}));
+  const Bytes bytes = Encode(writer_, settings.get(), 0);
+  auto first = std::make_unique<GCompactSettingsCodec>();
+  std::shared_ptr<const GCompactSettingsCodec::Defaults> defaults = first->SharedDefaults(AsInstance(instance_));
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(made, 1);
+  std::unique_ptr<MPersistentObject> expected = Decode(*first, bytes, instance_, 0);
+  ASSERT_NE(expected, nullptr);
+  first.reset();
+
+  GCompactSettingsCodec second;
+  second.UseDefaults(defaults);
+  EXPECT_EQ(second.DefaultTree(), defaults->tree.get());
+  std::unique_ptr<MPersistentObject> decoded = Decode(second, bytes, instance_, 0);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->Matches(expected.get()), 1);
+  EXPECT_EQ(Child(Child(decoded.get(), 362), 4321), nullptr);
+  EXPECT_EQ(made, 1) << "no defaults made for the second codec";
+}
+
 TEST_F(CompactCodecTest, QuickSetEntriesRoundTripInThirtyTwoBitMode) {
   const int32_t templId = 375;
   instance_.configuration.reset(Group(359, {Group(templId, {Value(500, 2)})}));
