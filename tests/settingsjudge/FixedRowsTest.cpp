@@ -506,6 +506,20 @@ const FixedRow kRows[] = {
     {"watermark-of-a-booklet-back-to-front",
      "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.booklet #1 ok; print", {}},
     {"job-of-each-tray", "device configure.input-accessory #1 ok; app source=6; print; app source=1; print; app source=3; print; app source=13; print", {}},
+    // While forms are assigned to trays the form chooses the tray: the
+    // library's paper source is the automatic one, whether it was named
+    // before the assignment or after; without assignments it is kept.
+    {"library-tray-is-automatic-while-forms-are-assigned",
+     "library printing/InputBin=Tray3; device forms.type-3 #600080 ok; relibrary physical/ManualDuplex=Enabled", {}},
+    {"library-tray-named-after-forms-are-assigned", "device forms.paper-2 #83165 ok; relibrary printing/InputBin=Tray1", {}},
+    {"library-tray-kept-without-forms", "library printing/InputBin=Tray3; relibrary physical/ManualDuplex=Enabled", {}},
+    // The Configure page clears job retention on a printer without its hard
+    // disk and with less than 32 of memory; with the disk, or with more
+    // memory, the library's retention stays.
+    {"library-job-retention-cleared-without-disk-and-memory", "library physical/Memory=16; library physical/JobRetention=Enabled", {}},
+    {"library-job-retention-kept-with-the-disk",
+     "library physical/Memory=16; library physical/PrinterHardDisk=Installed; library physical/JobRetention=Enabled", {}},
+    {"library-job-retention-kept-with-memory", "library physical/Memory=64; library physical/JobRetention=Enabled", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -1431,6 +1431,9 @@ void SettingsJudge::CheckLibraryWhereMet(const std::vector<LibraryFeature>& libr
         // while the printer collates (the collation unit installed).
         if (f.path == "printing/IgnoreCollationChoice" && LibraryControlShows("configure.plurex", printer) == u"0")
           expected = "0";
+        // Job retention without the hard disk and with little memory is
+        // cleared by the Configure page.
+        if (f.path == "physical/JobRetention" && retentionTakenBack_) expected = "0";
         break;
       }
       case Meets::kJobPjl: {
@@ -1492,6 +1495,9 @@ const LibraryOption* SettingsJudge::AsTaken(const LibraryFeatureKind& kind, cons
   // paper gives way: beside a paper no tray holds, every type but the
   // automatic one gives way, whichever paper takes its place.
   if (option != nullptr && forms_.assigned) {
+    // The paper source is the automatic one while forms are assigned: the
+    // form chooses its tray.
+    if (kind.path == "printing/InputBin") return FindLibraryOption(kind, "PrinterSelect");
     const bool media = kind.path == "printing/MediaType" || kind.path == "printing/UseDiffFirstPageChoice/MediaTypeRest";
     const bool paper = kind.path == "printing/PaperSize" || kind.path == "printing/FitToOtherSizeChoice";
     if ((media || paper) && !forms_.known) return nullptr;  // a paper the judge cannot name
@@ -1558,7 +1564,7 @@ SettingsJudge::FormsRule SettingsJudge::ReadFormsRule(const std::vector<LibraryF
   };
   if (after_.count("forms") == 0 ||
       !(asks("printing/MediaType") || asks("printing/UseDiffFirstPageChoice/MediaTypeRest") ||
-        asks("printing/FitToOtherSizeChoice") || asks("printing/PaperSize")))
+        asks("printing/FitToOtherSizeChoice") || asks("printing/PaperSize") || asks("printing/InputBin")))
     return rule;
   // The assignments as the NT Forms page shows them, tray by tray.
   std::vector<std::pair<std::string, std::string>> trays;
@@ -1644,6 +1650,16 @@ void SettingsJudge::CheckLibrary(const std::vector<LibraryFeature>& library) {
   if (std::any_of(library.begin(), library.end(),
                   [](const LibraryFeature& f) { return f.path == "printing/JobRetentionModeChoice"; }))
     hardDisk_ = LibraryControlShows("configure.hard-disk", world_.PrinterDevMode()) != u"0";
+  // Job retention as the Configure page's More dialog takes it: without
+  // the hard disk and with less than 32 of memory the printer holds no
+  // jobs, and the page clears "Job Retention Enabled" whatever the library
+  // said. The page does so when the More dialog is shown: until then the
+  // settings keep the library's value, and a device sheet's OK that does
+  // not open the dialog writes that value back.
+  retentionTakenBack_ = false;
+  if (std::any_of(library.begin(), library.end(), [](const LibraryFeature& f) { return f.path == "physical/JobRetention"; }))
+    retentionTakenBack_ = LibraryControlShows("configure.hard-disk", world_.PrinterDevMode()) == u"0" &&
+                          GSettingQuery::NumberOr(settings.get(), GFeatureIds::kMemory, 0) < 32;
   // A booklet is printed one page a sheet: the library's pages per sheet
   // is not taken beside it.
   const LibraryOption* booklet = LibraryOptionOf(library, "printing/BookletPrintingChoice");

@@ -140,6 +140,7 @@ class SettingsJudge {
   std::vector<LibraryFeature> library_;  // the library's features as they are now
   bool outputAccessory_ = true;          // the printer has an output accessory installed
   bool hardDisk_ = true;                 // the printer has its hard disk installed
+  bool retentionTakenBack_ = false;      // the Configure page holds no job retention (no disk, little memory)
   bool bookletAsked_ = false;            // the library asks for a booklet
   // The forms-to-trays rule as the NT Forms page's assignments give it:
   // what becomes of the job's paper, the paper a media type is checked on,
