@@ -30,6 +30,8 @@ struct FixedRow {
 // its constant here and every mark of it; its rows then find nothing and
 // guard the mend.
 
+const char* const kPcl5eMediaTypeLostOnATurnedPage = "pcl5e-media-type-lost-on-a-turned-page";
+
 const FixedRow kRows[] = {
     // ---- What must find nothing ----
     {"offered-tray", "app source=6", {}},
@@ -506,6 +508,29 @@ const FixedRow kRows[] = {
     {"watermark-of-a-booklet-back-to-front",
      "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.booklet #1 ok; print", {}},
     {"job-of-each-tray", "device configure.input-accessory #1 ok; app source=6; print; app source=1; print; app source=3; print; app source=13; print", {}},
+    // The alternative letterhead mode: a one-sided page on letterhead goes
+    // through the duplex path (long edge) with an empty back, in every
+    // language and either orientation; several pages a sheet are left as
+    // they are.
+    {"one-sided-letterhead-through-the-duplex-path",
+     "library printing/MediaType=LETTERHEAD; device configure.alternate-letterhead on ok; print", {}},
+    {"one-sided-landscape-letterhead-through-the-duplex-path",
+     "library printing/MediaType=LETTERHEAD; device configure.alternate-letterhead on ok; app orientation=2; print", {}},
+    {"one-sided-letterhead-two-pages-a-sheet-left-alone",
+     "library printing/MediaType=LETTERHEAD; device configure.alternate-letterhead on ok; "
+     "doc finishing.pages-per-sheet 2 ok; print", {}},
+    // A two-sided job on letterhead through the duplex unit: every side
+    // turned over, in a job already back to front too.
+    {"two-sided-letterhead-turned-over",
+     "device configure.job-retention on ok; doc paper.type #144495 ok; doc destination.picture-bin - ok; app duplex=2; "
+     "device configure.types-in-source-list on ok", {}},
+    {"two-sided-letterhead-turned-over-in-every-language", "doc paper.type #144495 ok; app duplex=2; print",
+     {kPcl5eMediaTypeLostOnATurnedPage}},
+    {"two-sided-landscape-letterhead-turned-over", "doc paper.type #144495 ok; app duplex=2 orientation=2; print",
+     {kPcl5eMediaTypeLostOnATurnedPage}},
+    {"two-sided-letterhead-back-to-front-turned-over",
+     "library printing/PageOrder=BackToFront; doc paper.type #144495 ok; app duplex=2; print",
+     {kPcl5eMediaTypeLostOnATurnedPage}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

@@ -275,6 +275,14 @@ TEST(SettingsKnownFaults, EachExplainsWhatShowsItAndNotItsNeighbours) {
     return fault != nullptr ? fault->name : std::string();
   };
   for (Case& c : cases) EXPECT_EQ(explainedBy(c.finding), c.fault) << c.finding.Text();
+  SettingsFinding untyped = finding("job", "pcl5e media type");
+  untyped.detail = "the Paper page's type is \"Letterhead\", the job's is \"\"";
+  EXPECT_EQ(explainedBy(untyped), "pcl5e-media-type-lost-on-a-turned-page");
+  untyped.subject = "pclxl media type";
+  EXPECT_EQ(explainedBy(untyped), "") << "PCL XL keeps a turned page's media type";
+  untyped.subject = "pcl5e media type";
+  untyped.detail = "the Paper page's type is \"Letterhead\", the job's is \"Plain\"";
+  EXPECT_EQ(explainedBy(untyped), "") << "another media type than the sheet's is a finding";
   SettingsFinding damaged = finding("invalid", "dmICMIntent", -1);
   damaged.after.insert("damaged");
   EXPECT_EQ(explainedBy(damaged), "") << "damaged stored settings explain nothing";
