@@ -25,11 +25,11 @@ std::vector<SettingsKnownFault> MakeFaults() {
          return f.kind == "upgrade" && f.after.count("damaged") != 0 && Has(f.detail, "lzw layout") &&
                 Has(f.detail, "(private area)");
        }},
-      // PCL 5e names the page's media type from the medium turned to the
+      // PCL 5e names the page's media type from the medium it turns to the
       // page's orientation, taken anew from the printer's media, which
-      // carries no type name: a page turned half a turn or a quarter turn
-      // back (a two-sided letterhead job, turned for the duplex path) goes
-      // out without its type, which PCL XL and PostScript keep.
+      // carries no type name: a page turned after its medium was chosen (a
+      // two-sided letterhead job, turned for the duplex path) goes out
+      // without its type, which PCL XL and PostScript keep.
       {"pcl5e-media-type-lost-on-a-turned-page", "a turned PCL 5e page goes out without its media type",
        [](const SettingsFinding& f) {
          return f.kind == "job" && f.subject == "pcl5e media type" && Ends(f.detail.substr(0, f.detail.find(" [")), "the job's is \"\"");
