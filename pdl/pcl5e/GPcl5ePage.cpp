@@ -104,16 +104,17 @@ void GPcl5ePage::SelectMedium(GPageSetUp& setUp, Sheet& sheet) {
     sheet.turns = 1;
     drawing_.Mode().SetOrientation(sheet.turns, false);
   }
-  // The page's frame is the sheet turned to the page.
+  // The page's frame is the sheet turned to the page. The turned medium is
+  // the printer's, which names no paper type: the type is the page's own.
+  const RWCString typeName = context_.page.Media().GetMediaTypeName();
   const int degrees = sheet.turns * 90;
   if (context_.page.Media().GetOrientation() != degrees)
     context_.page.media = GCountedPtr(
         GPageSetUp::Oriented(context_.page.Media(), degrees, base_.JobContext()).release());
-  SendMediaType(setUp);
+  SendMediaType(setUp, typeName);
 }
 
-void GPcl5ePage::SendMediaType(GPageSetUp& setUp) {
-  const RWCString typeName = context_.page.Media().GetMediaTypeName();
+void GPcl5ePage::SendMediaType(GPageSetUp& setUp, const RWCString& typeName) {
   if (typeName.Length() == 0) drawing_.Mode().ColourSetup();
   if (!setUp.MediaTypeChange(typeName)) return;
   drawing_.Mode().ColourSetup();

@@ -52,7 +52,7 @@ class GPcl5ePage {
 
   // The page's medium, turned to the page, and its media type.
   void SelectMedium(GPageSetUp& setUp, Sheet& sheet);
-  void SendMediaType(GPageSetUp& setUp);
+  void SendMediaType(GPageSetUp& setUp, const RWCString& typeName);
   // The paper and a custom size's frame; answers the left offset
   // registration it sent (decipoints).
   int SendPaper(GPageSetUp& setUp, const Sheet& sheet);

@@ -520,6 +520,26 @@ const FixedRow kRows[] = {
     {"library-job-retention-kept-with-the-disk",
      "library physical/Memory=16; library physical/PrinterHardDisk=Installed; library physical/JobRetention=Enabled", {}},
     {"library-job-retention-kept-with-memory", "library physical/Memory=64; library physical/JobRetention=Enabled", {}},
+    // The alternative letterhead mode: a one-sided page on letterhead goes
+    // through the duplex path (long edge) with an empty back, in every
+    // language and either orientation; several pages a sheet are left as
+    // they are.
+    {"one-sided-letterhead-through-the-duplex-path",
+     "library printing/MediaType=LETTERHEAD; device configure.alternate-letterhead on ok; print", {}},
+    {"one-sided-landscape-letterhead-through-the-duplex-path",
+     "library printing/MediaType=LETTERHEAD; device configure.alternate-letterhead on ok; app orientation=2; print", {}},
+    {"one-sided-letterhead-two-pages-a-sheet-left-alone",
+     "library printing/MediaType=LETTERHEAD; device configure.alternate-letterhead on ok; "
+     "doc finishing.pages-per-sheet 2 ok; print", {}},
+    // A two-sided job on letterhead through the duplex unit: every side
+    // turned over, in a job already back to front too.
+    {"two-sided-letterhead-turned-over",
+     "device configure.job-retention on ok; doc paper.type #144495 ok; doc destination.picture-bin - ok; app duplex=2; "
+     "device configure.types-in-source-list on ok", {}},
+    {"two-sided-letterhead-turned-over-in-every-language", "doc paper.type #144495 ok; app duplex=2; print", {}},
+    {"two-sided-landscape-letterhead-turned-over", "doc paper.type #144495 ok; app duplex=2 orientation=2; print", {}},
+    {"two-sided-letterhead-back-to-front-turned-over",
+     "library printing/PageOrder=BackToFront; doc paper.type #144495 ok; app duplex=2; print", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {

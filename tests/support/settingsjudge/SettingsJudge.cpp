@@ -983,6 +983,21 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
     const int32_t value = settings != nullptr ? GSettingQuery::NumberOr(settings.get(), GFeatureIds::kBookletPrintingChoice, 0) : 0;
     return value != 0 ? " (the settings hold booklet " + std::to_string(value) + ")" : "";
   };
+  // Letterhead and preprinted paper with the Configure page's alternative
+  // letterhead mode on: the user loads it as for two-sided printing, so a
+  // one-sided page goes through the duplex path (long edge) with an empty
+  // back side, and comes out on the preprinted side.
+  const std::string mediaType = ToUtf8(Trimmed(look.mediaType));
+  const bool preprinted = mediaType == "Letterhead" || mediaType == "Preprinted";
+  const bool letterheadDuplexed = look.altLetterhead && preprinted && !severalUp && duplex == 0;
+  if (letterheadDuplexed) {
+    duplex = 2;
+    if (job.sides.size() != 2 || job.sides[1].text)
+      found("letterhead", static_cast<int>(job.sides.size()),
+            "the alternative letterhead mode prints a one-sided page on \"" + mediaType +
+                "\" with an empty back side, and the job prints " + std::to_string(job.sides.size()) + " sides" +
+                (job.sides.size() > 1 && job.sides[1].text ? " (the second with text)" : ""));
+  }
   if (sheetIsPage && first.duplex != duplex)
     found("duplex", first.duplex,
           "the DEVMODE asks for duplex " + std::to_string(duplex) + ", the job's first side for " + std::to_string(first.duplex) +
@@ -1018,12 +1033,18 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
 
   // Orientation: portrait 0, landscape 1, landscape turned over 3 (as the
   // Basics page's "Rotate 180" turns it).
+  // A two-sided job on letterhead through the duplex unit is sent back to
+  // front with every side turned over, so that each page lands upright on
+  // the letterhead side as the paper is loaded for two-sided printing (a
+  // job already back to front is turned all the same).
+  const bool letterheadTurned = look.duplexUnit && mediaType == "Letterhead" && duplex != 0 && !letterheadDuplexed;
   if (sheetIsPage && first.orientation >= 0 && language != "postscript") {
-    const int orientation = landscape ? (look.rotated ? 3 : 1) : (look.rotated ? 2 : 0);
+    const int orientation = (landscape ? (look.rotated ? 3 : 1) : (look.rotated ? 2 : 0)) ^ (letterheadTurned ? 2 : 0);
     if (first.orientation != orientation)
       found("orientation", first.orientation,
             "the DEVMODE is " + std::string(landscape ? "landscape" : "portrait") + (look.rotated ? " turned over" : "") +
-                ", the job's orientation is " + std::to_string(first.orientation) + ", not " + std::to_string(orientation) +
+                (letterheadTurned ? " on letterhead two-sided" : "") + ", the job's orientation is " +
+                std::to_string(first.orientation) + ", not " + std::to_string(orientation) +
                 bookletHeld());
   }
 
@@ -1214,7 +1235,13 @@ SettingsSheetLook SettingsJudge::LookAtSheets(const SettingsBytes& raw) {
                          look.outputAccessory = Shown(page, kOutputAccessoryList);
                          look.inputAccessory = Shown(page, kInputAccessoryList);
                          look.deviceSeen = true;
-                       })}}},
+                         if (IsUsable(page, kMoreOptionsButton))
+                           w32test::QueueDialogScript({Action::Inspect([&](HWND more) {
+                                                         look.altLetterhead = Checked(more, kAltLetterheadCheck);
+                                                       }),
+                                                       Action::Close(IDCANCEL)});
+                       }),
+                       Action::Click(kMoreOptionsButton)}}},
                      false);
   world_.TakeHandedOut();
   return look;

@@ -38,6 +38,7 @@ struct SettingsSheetLook {
   bool landscape = false, rotated = false, duplex = false, duplexEnabled = false, stapleEnabled = false;
   bool staple = false, fit = false;
   bool plurex = false, duplexUnit = false, seen = false, deviceSeen = false;
+  bool altLetterhead = false;  // the Configure page's "More" dialog: "&Alternative letterhead mode"
   std::u16string outputAccessory, inputAccessory;
 };
 
