@@ -456,9 +456,10 @@ class ChildIndex {
 constexpr long kUnknown = -1;
 
 // The objects the codec added to its tree of defaults only so that the
-// stream's records of that kind are read over them (a blank watermark record
-// and a blank custom size). They stand for no setting: a default that the
-// stream lacks is copied without them, at any depth.
+// stream's records of that kind are read over them (a blank watermark record,
+// a blank custom size, a driver extension's settings group). They stand for
+// no setting: a default that the stream lacks is copied without them, at any
+// depth, and one the stream lacks is not made up.
 using Templates = std::vector<const MPersistentObject*>;
 
 void LeaveTemplatesOut(const MPersistentObject& original, MPersistentObject& copy, const Templates& templates) {
@@ -490,8 +491,8 @@ MPersistentObject* CopyOfDefault(const MPersistentObject& original, const Templa
 class CompactReader {
  public:
   CompactReader(const GCompactSettingsCodec& codec, RWVirtualInStream& in, GPersistInStream* holder,
-                const Templates& templates)
-      : codec_(codec), in_(in), holder_(holder), templates_(templates) {}
+                const Templates& templates, const Templates& records)
+      : codec_(codec), in_(in), holder_(holder), templates_(templates), records_(records) {}
 
   MPersistentObject* ReadStream(MPersistentObject* defaults) {
     unsigned char header[kHeaderLength] = {};
@@ -613,7 +614,7 @@ class CompactReader {
              childId == kUIState))
           continue;
         const bool repeatable =
-            childId == 0 || std::find(templates_.begin(), templates_.end(), child) != templates_.end();
+            childId == 0 || std::find(records_.begin(), records_.end(), child) != records_.end();
         index.Add(childId, child->GetTypeId(), repeatable);
       }
     }
@@ -665,12 +666,16 @@ class CompactReader {
       const MPersistentObject* child = children->Current();
       if (child == nullptr) continue;
       const int32_t childId = child->FeatureId();
-      if (childId == kWatermarkEntry || childId == kCustomSizeTemplate) continue;
+      if (childId == kWatermarkEntry || childId == kCustomSizeTemplate || IsTemplate(child)) continue;
       const IndexEntry* entry = index.Find(childId);
       if (entry != nullptr && entry->present) continue;
       result->AddChild(CopyOfDefault(*child, templates_));
     }
     return result.release();
+  }
+
+  bool IsTemplate(const MPersistentObject* object) const {
+    return std::find(templates_.begin(), templates_.end(), object) != templates_.end();
   }
 
   static bool Accepts(int32_t compositeId, const GAttribute& child, const IndexEntry* entry) {
@@ -914,13 +919,22 @@ class CompactReader {
   RWVirtualInStream& in_;
   GPersistInStream* holder_;
   const Templates& templates_;
+  const Templates& records_;
 };
 
 }  // namespace
 
 GCompactSettingsCodec::GCompactSettingsCodec() = default;
 
-GCompactSettingsCodec::~GCompactSettingsCodec() { delete defaultTree_; }
+GCompactSettingsCodec::~GCompactSettingsCodec() = default;
+
+GCompactSettingsCodec::Defaults::Defaults() = default;
+GCompactSettingsCodec::Defaults::~Defaults() = default;
+
+std::shared_ptr<const GCompactSettingsCodec::Defaults> GCompactSettingsCodec::SharedDefaults(GDriverInstance* instance) {
+  if (defaults_ == nullptr) BuildDefaultTree(instance);
+  return defaults_;
+}
 
 bool GCompactSettingsCodec::SelectMode(int16_t selector) {
   if (selector != 0 && selector != 1) return false;
@@ -946,11 +960,10 @@ int GCompactSettingsCodec::Encode(const MPersistentObject* root, RWVirtualOutStr
 MPersistentObject* GCompactSettingsCodec::Decode(RWVirtualInStream* stream, GPersistInStream* holder,
                                                  GDriverInstance* instance, int16_t selector) {
   if (!SelectMode(selector)) return nullptr;
-  if (defaultTree_ == nullptr) BuildDefaultTree(instance);
+  if (defaults_ == nullptr) BuildDefaultTree(instance);
   if (stream == nullptr) return nullptr;
-  const Templates templates = {watermarkTemplate_, sizeTemplate_};
-  CompactReader reader(*this, *stream, holder, templates);
-  return reader.ReadStream(defaultTree_);
+  CompactReader reader(*this, *stream, holder, defaults_->templates, defaults_->records);
+  return reader.ReadStream(defaults_->tree.get());
 }
 
 namespace {
@@ -969,6 +982,7 @@ bool AddToGroup(MPersistentObject* parent, GAttribute* child) {
 }  // namespace
 
 void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
+  auto defaults = std::make_shared<Defaults>();
   auto root = std::make_unique<GAttributeComposite>();
   if (instance != nullptr) root->AddChild(InstanceDefaultSettings(instance));
   MPersistentObject* configuration = InstancePrinterConfiguration(instance);
@@ -997,16 +1011,63 @@ void GCompactSettingsCodec::BuildDefaultTree(GDriverInstance* instance) {
     for (const int32_t& id : kZeroIds) record->AddChild(new GValueAttribute(0, &id));
     record->AddChild(new GValueAttribute(20, &kWMFontSize));
     for (const int32_t& id : kMoreZeroIds) record->AddChild(new GValueAttribute(0, &id));
-    if (AddToGroup(watermarks, record)) watermarkTemplate_ = record;
+    if (AddToGroup(watermarks, record)) {
+      defaults->templates.push_back(record);
+      defaults->records.push_back(record);
+    }
   }
 
   // The custom size over which the stream's sizes are read.
   if (MPersistentObject* sizes = root->FindById(kCustomPaperList)) {
     auto* size = new GCustomMediaSize(0, RWCString(""), 0, 0, 0, &kCustomSizeTemplate);
-    if (AddToGroup(sizes, size)) sizeTemplate_ = size;
+    if (AddToGroup(sizes, size)) {
+      defaults->templates.push_back(size);
+      defaults->records.push_back(size);
+    }
   }
 
-  defaultTree_ = root.release();
+  AddExtensionSettingsTemplate(root->FindById(kSettingsRoot), *defaults);
+
+  defaults->tree = std::move(root);
+  defaults_ = std::move(defaults);
+}
+
+// A driver extension's registration adds its settings to the document
+// settings: a group holding a list with one unnamed entry per extension, the
+// extension's settings text and its slot. The model's defaults need not name
+// the group; read only over the defaults, the extension's settings would be
+// lost with every DEVMODE. The group, list and entry the defaults lack are
+// added as templates: the stream's are read over them (an id no extension
+// writes there is dropped, as anywhere), and none is made up for a stream
+// that has none.
+void GCompactSettingsCodec::AddExtensionSettingsTemplate(MPersistentObject* settings, Defaults& defaults) {
+  // The direct child of the id, added as a template when the parent lacks
+  // it; null when the parent holds one that is no group.
+  auto ensure = [&defaults](GAttributeComposite* parent, const int32_t& id, bool* added) -> GAttributeComposite* {
+    *added = false;
+    if (parent == nullptr) return nullptr;
+    std::unique_ptr<MPersistentIterator> children(parent->CreateIterator());
+    while (children && children->Advance())
+      if (children->Current() != nullptr && children->Current()->FeatureId() == id)
+        return dynamic_cast<GAttributeComposite*>(children->Current());
+    auto* group = new GAttributeComposite(&id);
+    parent->AddChild(group);
+    defaults.templates.push_back(group);
+    *added = true;
+    return group;
+  };
+  static const int32_t kNoId = 0;
+  bool added = false;
+  GAttributeComposite* group = ensure(dynamic_cast<GAttributeComposite*>(settings), kExtensionSettingsGroup, &added);
+  GAttributeComposite* list = ensure(group, kExtensionSettingsList, &added);
+  GAttributeComposite* entry = ensure(list, kNoId, &added);
+  if (entry == nullptr || !added) return;
+  GAttribute* text = new GStringAttribute("", &kExtensionSettingsText);
+  GAttribute* slot = new GValueAttribute(0, &kExtensionIndex);
+  for (GAttribute* child : {text, slot}) {
+    entry->AddChild(child);
+    defaults.templates.push_back(child);
+  }
 }
 
 int32_t GCompactSettingsCodec::MapIdForWrite(int32_t id) const {

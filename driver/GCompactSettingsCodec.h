@@ -18,6 +18,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class GDriverInstance;
 class GPersistInStream;
@@ -30,7 +32,7 @@ class GCompactSettingsCodec {
  public:
   // Mode 1 (16-bit versions and ids), no default tree.
   GCompactSettingsCodec();
-  // Releases the default tree.
+  // Releases the default tree (unless another codec shares it).
   ~GCompactSettingsCodec();
   GCompactSettingsCodec(const GCompactSettingsCodec&) = delete;
   GCompactSettingsCodec& operator=(const GCompactSettingsCodec&) = delete;
@@ -64,19 +66,40 @@ class GCompactSettingsCodec {
   // 1 (16-bit) or 0 (32-bit): the mode of the last encode or decode.
   int Mode() const { return mode_; }
   // The tree of defaults (borrowed); null before the first decode.
-  const MPersistentObject* DefaultTree() const { return defaultTree_; }
+  const MPersistentObject* DefaultTree() const { return defaults_ != nullptr ? defaults_->tree.get() : nullptr; }
+
+  // The tree of defaults with what the codec added to it only so that the
+  // stream's records are read over it: a watermark record, a custom size,
+  // and a driver extension's settings group, list and entry with its
+  // children. None of those stands for a setting: none is made up for a
+  // stream that lacks it. The records among them are the entries of lists,
+  // which a stream may repeat. Never changed once built, so that the codecs
+  // of one driver object may share it.
+  struct Defaults {
+    std::unique_ptr<MPersistentObject> tree;
+    std::vector<const MPersistentObject*> templates;
+    std::vector<const MPersistentObject*> records;
+    Defaults();
+    ~Defaults();
+  };
+  // The codec's defaults, built from the instance first when it has none.
+  std::shared_ptr<const Defaults> SharedDefaults(GDriverInstance* instance);
+  // The codec's defaults as they are: null before the first decode.
+  std::shared_ptr<const Defaults> CurrentDefaults() const { return defaults_; }
+  // Reads over defaults another codec built (null: none, the next decode
+  // builds its own).
+  void UseDefaults(std::shared_ptr<const Defaults> defaults) { defaults_ = std::move(defaults); }
 
  private:
   // Sets the mode from a selector; false for a selector that is neither 0 nor 1.
   bool SelectMode(int16_t selector);
   // Builds the tree of defaults from the instance.
   void BuildDefaultTree(GDriverInstance* instance);
+  // Adds to the document settings of the tree, where the defaults lack
+  // them, a driver extension's settings group, its list and a blank entry
+  // (templates all).
+  static void AddExtensionSettingsTemplate(MPersistentObject* settings, Defaults& defaults);
 
   int mode_ = 1;
-  MPersistentObject* defaultTree_ = nullptr;
-  // The blank watermark record and custom size the tree holds for reading
-  // the stream's records over them (borrowed from the tree; null when the
-  // tree has no place for them).
-  const MPersistentObject* watermarkTemplate_ = nullptr;
-  const MPersistentObject* sizeTemplate_ = nullptr;
+  std::shared_ptr<const Defaults> defaults_;
 };

@@ -217,6 +217,9 @@ GDevMode::GDevMode(const GDevMode& other)
       restored_(other.restored_) {
   std::memcpy(buffer_, other.buffer_, PA::kTotalSize);
   if (other.settings_ != nullptr) settings_ = AsSettings(other.settings_->DeepCopy());
+  // The codec's defaults are never changed once built: the copy reads over
+  // the same ones.
+  codec_.UseDefaults(other.codec_.CurrentDefaults());
 }
 
 GDevMode::~GDevMode() {
@@ -312,16 +315,19 @@ GAttributeComposite* GDevMode::ReadOldForms(const uint8_t* image) {
 
 GAttributeComposite* GDevMode::RebuildFromOldForm(GAttributeComposite* old) {
   std::unique_ptr<GAttributeComposite> owned(old);
-  std::unique_ptr<MPersistentObject> copy(old->DeepCopy());
+  GAttributeComposite* rebuilt = RebuildOverDefaults(old);
+  if (rebuilt != nullptr && instance_ != nullptr) instance_->CopyNUpSettings(old, rebuilt);
+  return rebuilt;
+}
+
+GAttributeComposite* GDevMode::RebuildOverDefaults(const GAttributeComposite* settings) {
+  if (settings == nullptr) return nullptr;
   uint8_t* staging = StagingRoom();
   const size_t written = Stage(staging, PrivateStreamFormat(true), [&](RWVirtualOutStream& stream, GPersistOutStream& holder) {
-    return codec_.Encode(old, &stream, &holder, 0) == 1;
+    return codec_.Encode(settings, &stream, &holder, 0) == 1;
   });
   if (written == 0) return nullptr;
-  owned.reset();
-  GAttributeComposite* rebuilt = RestoreSettings(staging, written, true);
-  if (rebuilt != nullptr && instance_ != nullptr) instance_->CopyNUpSettings(copy.get(), rebuilt);
-  return rebuilt;
+  return RestoreSettings(staging, written, true);
 }
 
 int GDevMode::SetSettings(const GAttributeComposite* settings) {
@@ -517,7 +523,25 @@ GAttributeComposite* GDevMode::ReadPrivateImage(const uint8_t* image, int flags)
     produced = GStreamCompressor().UncompressBytes(image + PA::kSettingsOffset, length, plain, kMostStagingSize);
   }
   if (produced == 0) return nullptr;
-  return RestoreSettings(plain, produced, compact);
+  GAttributeComposite* settings = RestoreSettings(plain, produced, compact);
+  // The framing gives the tree back as it was written, a damaged entry too
+  // (a setting whose id no feature has, standing where the setting it was
+  // should). The compact codec's reads and the old forms' are rebuilt over
+  // the defaults; settings in the current framing are rebuilt the same way,
+  // so that the same stored settings read the same whichever layout carries
+  // them: an entry the defaults lack is dropped and a setting the tree lacks
+  // comes back at its default. A driver extension's settings, which the
+  // defaults need not name, are kept by the codec (see
+  // GCompactSettingsCodec::AddExtensionSettingsTemplate). The old forms are
+  // rebuilt by their caller, which carries their n-up choices over.
+  // Settings the codec cannot write are kept as read rather than lost.
+  if (!compact && (flags & kForceFraming) == 0) {
+    if (GAttributeComposite* rebuilt = RebuildOverDefaults(settings)) {
+      delete settings;
+      settings = rebuilt;
+    }
+  }
+  return settings;
 }
 
 GAttributeComposite* GDevMode::RestoreSettings(const uint8_t* bytes, size_t length, bool compact) {

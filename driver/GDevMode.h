@@ -110,6 +110,9 @@ class GDevMode {
   static int PrivateStreamFormat(bool compact);
 
  protected:
+  // The embedded codec: an owner that keeps the codec's defaults for its
+  // DEVMODE objects hands them over through it (UseDefaults).
+  GCompactSettingsCodec& Codec() { return codec_; }
   uint8_t* Buffer() { return buffer_; }
   const uint8_t* Buffer() const { return buffer_; }
   void SetLoadedFromPrinter(int flag) { loadedFromPrinter_ = flag; }
@@ -131,6 +134,12 @@ class GDevMode {
   // default tree (encode and decode with the compact codec) and carries the
   // old n-up choices over. Takes old over; the result or null.
   GAttributeComposite* RebuildFromOldForm(GAttributeComposite* old);
+  // Rebuilds settings over the codec's current default tree (encode and
+  // decode with the compact codec): only the children the defaults have
+  // (and a driver extension's settings), every default child the settings
+  // lack added. The rebuilt settings (the caller's), or null when the codec
+  // cannot write them.
+  GAttributeComposite* RebuildOverDefaults(const GAttributeComposite* settings);
   // The old forms of a buffer: the framing, then LZW-packed framing.
   GAttributeComposite* ReadOldForms(const uint8_t* image);
   // Writes the public record and the private area from the settings (see

@@ -35,12 +35,14 @@ bool IsEmfDatatypeName(const WCHAR* name) {
 
 GNT40PrinterDevMode::GNT40PrinterDevMode(GSpoolerFormServices* owner, HANDLE printer)
     : GNT40DevMode(InstanceOf(owner)), owner_(owner) {
+  ShareCodecDefaults();
   if (printer == nullptr || TakePrinterDevMode(printer) == 0) SetDefaults();
   TakeDefaultSettingsIfNone();
 }
 
 GNT40PrinterDevMode::GNT40PrinterDevMode(GSpoolerFormServices* owner, WithoutSettings)
     : GNT40DevMode(InstanceOf(owner)), owner_(owner) {
+  ShareCodecDefaults();
   SetDefaults();
 }
 
@@ -121,6 +123,24 @@ int GNT40PrinterDevMode::TakePrinterDevMode(HANDLE printer) {
     kept->Keep(std::move(source), std::move(taken));
   }
   return 1;
+}
+
+// Every read of a DEVMODE's settings rebuilds them over the codec's
+// defaults, which are the driver's default settings: made afresh for every
+// DEVMODE object, they would cost more than the read.
+void GNT40PrinterDevMode::ShareCodecDefaults() {
+  GNT40TakenDevMode* kept = KeptTakes();
+  GDriverInstance* instance = GetInstance();
+  if (kept == nullptr || instance == nullptr) return;
+  GNT40TakenDevMode::DefaultsSource source;
+  source.revision = GNT40TakenDevMode::PrinterRevision();
+  if (auto* keeper = dynamic_cast<MNT40TakeKeeper*>(owner_)) source.forms = keeper->FormsForTake();
+  source.defaultPaper = instance->GetDefaultPaperId();
+  if (std::shared_ptr<const GCompactSettingsCodec::Defaults> defaults = kept->FindDefaults(source)) {
+    Codec().UseDefaults(std::move(defaults));
+    return;
+  }
+  kept->KeepDefaults(std::move(source), Codec().SharedDefaults(instance));
 }
 
 GNT40TakenDevMode* GNT40PrinterDevMode::KeptTakes() {

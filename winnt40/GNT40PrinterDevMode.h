@@ -96,6 +96,10 @@ class GNT40PrinterDevMode : public GNT40DevMode {
   GNT40TakenDevMode* KeptTakes();
   // What the take about to be made depends on, read after LoadFromPrinter.
   GNT40TakenDevMode::Source DescribeTake();
+  // The codec reads over the defaults the driver object keeps; when it
+  // keeps none for the printer as it is now, the codec builds them and the
+  // driver object keeps them for its next DEVMODE objects.
+  void ShareCodecDefaults();
 
   GSpoolerFormServices* owner_;
   int repaired_ = 0;

@@ -44,3 +44,18 @@ void GNT40TakenDevMode::Clear() {
   source_.reset();
   taken_ = Taken{};
 }
+
+std::shared_ptr<const GCompactSettingsCodec::Defaults> GNT40TakenDevMode::FindDefaults(
+    const DefaultsSource& source) const {
+  if (defaults_ == nullptr || defaultsSource_.revision != source.revision ||
+      defaultsSource_.defaultPaper != source.defaultPaper ||
+      !SameForms(defaultsSource_.forms.get(), source.forms.get()))
+    return nullptr;
+  return defaults_;
+}
+
+void GNT40TakenDevMode::KeepDefaults(DefaultsSource source,
+                                     std::shared_ptr<const GCompactSettingsCodec::Defaults> defaults) {
+  defaultsSource_ = std::move(source);
+  defaults_ = std::move(defaults);
+}

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "driver/GCompactSettingsCodec.h"
 #include "driver/GDevMode.h"
 #include "rw/RWWString.h"
 
@@ -66,11 +67,26 @@ class GNT40TakenDevMode {
   void Keep(Source source, Taken taken);
   void Clear();
 
+  // The compact codec's defaults (the driver's default settings and what
+  // the codec reads over them), which every read of a DEVMODE's settings
+  // rebuilds them over, built once for the DEVMODE objects of the driver
+  // object: kept while the printer revision, the forms and the default
+  // paper (the user's country) they were made with are unchanged.
+  struct DefaultsSource {
+    uint64_t revision = 0;
+    std::shared_ptr<const GSpoolerFormList> forms;
+    int16_t defaultPaper = 0;
+  };
+  std::shared_ptr<const GCompactSettingsCodec::Defaults> FindDefaults(const DefaultsSource& source) const;
+  void KeepDefaults(DefaultsSource source, std::shared_ptr<const GCompactSettingsCodec::Defaults> defaults);
+
  private:
   static bool SameForms(const GSpoolerFormList* a, const GSpoolerFormList* b);
 
   std::unique_ptr<Source> source_;
   Taken taken_;
+  DefaultsSource defaultsSource_;
+  std::shared_ptr<const GCompactSettingsCodec::Defaults> defaults_;
 };
 
 // The owner of DEVMODE objects that keeps their takes (the driver object):

@@ -538,6 +538,44 @@ TEST_F(CompactCodecTest, AStreamRepeatsAChildOnlyWhereTheDefaultsMayHaveSeveral)
   EXPECT_EQ(Child(decoded.get(), 378)->GetEntryCount(), 2);
 }
 
+// A driver extension's settings: the group the registration adds to the
+// document settings (its list holds one unnamed entry per extension, the
+// extension's settings text and its slot). The model's defaults do not
+// name the group, yet it is the user's: it is read back as written in both
+// modes, with the settings after it, and never made up for a stream
+// without it.
+TEST_F(CompactCodecTest, AnExtensionsSettingsAreReadBackThoughTheDefaultsLackThem) {
+  auto entry = [](const char* text, int16_t slot) { return Group(0, {Text(998, text), Value(995, slot)}); };
+  std::unique_ptr<MPersistentObject> settings(Group(360, {
+      Group(367, {Group(997, {entry("TONER=ECO", 0), entry("BIN=2", 1)})}),
+      Group(362, {Value(266, 3), Value(267, 0), Text(270, "Document")}),
+  }));
+  for (const int16_t selector : {0, 1}) {
+    SCOPED_TRACE(selector);
+    std::unique_ptr<MPersistentObject> decoded = RoundTrip(settings.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    MPersistentObject* group = Child(decoded.get(), 367);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Matches(Child(settings.get(), 367)), 1);
+    EXPECT_EQ(ValueOf(Child(decoded.get(), 362), 266), 3) << "the settings after the group are read too";
+
+    // What no extension writes there is dropped, as anywhere else.
+    std::unique_ptr<MPersistentObject> damaged(
+        Group(360, {Group(367, {Value(1234, 1), Group(997, {Group(0, {Text(998, "A"), Value(1235, 2)})})})}));
+    decoded = RoundTrip(damaged.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_NE(Child(decoded.get(), 367), nullptr);
+    EXPECT_EQ(ChildIds(Child(decoded.get(), 367)), (std::vector<int32_t>{997}));
+    EXPECT_EQ(ChildIds(Child(Child(Child(decoded.get(), 367), 997), 0)), (std::vector<int32_t>{998}));
+
+    // Settings without the group are given none.
+    std::unique_ptr<MPersistentObject> plain(Group(360, {Group(362, {Value(266, 3)})}));
+    decoded = RoundTrip(plain.get(), selector);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(Child(decoded.get(), 367), nullptr);
+  }
+}
+
 TEST_F(CompactCodecTest, DefaultTreeIsBuiltOnceFromTheFirstInstance) {
   const int32_t templId = 375;
   instance_.configuration.reset(Group(359, {Group(templId, {Value(500, 2)})}));
@@ -562,6 +600,41 @@ TEST_F(CompactCodecTest, DefaultTreeIsBuiltOnceFromTheFirstInstance) {
   GPersistInStream holder(nullptr, 0, 1);
   reader_.Decode(holder.GetStream(), &holder, AsInstance(other), 0);
   EXPECT_EQ(reader_.DefaultTree(), tree);
+}
+
+// The DEVMODE objects of one driver object read over one set of defaults:
+// a codec given another's reads the same and never asks the instance for
+// its default settings; the defaults stay the first codec's when it goes.
+TEST_F(CompactCodecTest, ACodecReadsOverDefaultsAnotherBuilt) {
+  static int made = 0;
+  made = 0;
+  services_.Change([](GUpwardServices& s) {
+    s.instance.createDefaultSettings = [](GDriverInstance* instance) -> MPersistentObject* {
+      ++made;
+      FakeInstance& fake = FromInstance(instance);
+      return fake.defaults ? fake.defaults->DeepCopy() : nullptr;
+    };
+  });
+  std::unique_ptr<MPersistentObject> settings(
+      Group(360, {Group(367, {Group(997, {Group(0, {Text(998, "TONER=ECO"), Value(995, 0)})})}),
+                  Group(362, {Value(266, 4), Value(4321, 1)})}));
+  const Bytes bytes = Encode(writer_, settings.get(), 0);
+  auto first = std::make_unique<GCompactSettingsCodec>();
+  std::shared_ptr<const GCompactSettingsCodec::Defaults> defaults = first->SharedDefaults(AsInstance(instance_));
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(made, 1);
+  std::unique_ptr<MPersistentObject> expected = Decode(*first, bytes, instance_, 0);
+  ASSERT_NE(expected, nullptr);
+  first.reset();
+
+  GCompactSettingsCodec second;
+  second.UseDefaults(defaults);
+  EXPECT_EQ(second.DefaultTree(), defaults->tree.get());
+  std::unique_ptr<MPersistentObject> decoded = Decode(second, bytes, instance_, 0);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->Matches(expected.get()), 1);
+  EXPECT_EQ(Child(Child(decoded.get(), 362), 4321), nullptr);
+  EXPECT_EQ(made, 1) << "no defaults made for the second codec";
 }
 
 TEST_F(CompactCodecTest, QuickSetEntriesRoundTripInThirtyTwoBitMode) {

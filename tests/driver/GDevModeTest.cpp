@@ -400,6 +400,72 @@ TEST_P(GDevModeTest, OldFormsOfAnIncomingBufferAreRestoredOverTheCurrentDefaults
   EXPECT_EQ(Get(layout, 266), 4);
 }
 
+// The same stored settings read the same whichever layout carries them:
+// the current one, the framing (zlib) and the LZW-packed framing an older
+// driver wrote. A damaged entry (the id of the document's name with a bit
+// changed, an id no feature has) is dropped in each and the name comes back
+// at its default; a driver extension's settings, which the defaults do not
+// name, are kept in each.
+TEST_P(GDevModeTest, ADamagedEntryAndAnExtensionsSettingsReadAlikeInEveryLayout) {
+  DevModeTestInstance instance(GetParam());
+  auto devMode = MakeDevMode(instance);
+  constexpr int32_t kDamagedName = 270 ^ 0x800;
+  std::unique_ptr<GAttributeComposite> stored(MakeSettings());
+  GSettingValue::Set(stored.get(), GFeatureIds::kCopies, 3);
+  MPersistentObject* document = stored->FindById(362);
+  delete document->RemoveChildById(270);
+  document->AddChild(Text(kDamagedName, "Quarterly report"));
+  stored->AddChild(Group(GFeatureIds::kExtensionSettingsGroup,
+                         {Group(GFeatureIds::kExtensionSettingsList,
+                                {Group(0, {Text(GFeatureIds::kExtensionSettingsText, "TONER=ECO"),
+                                           Value(GFeatureIds::kExtensionIndex, 0)})})}));
+  ASSERT_EQ(devMode->SetSettings(stored.get()), 1);
+
+  const std::vector<uint8_t> framed = Framed(stored.get());
+  std::vector<uint8_t> lzw(4096);
+  GMemoryByteSource source(framed.data(), framed.size());
+  GMemoryByteSink sink(lzw.data(), lzw.size());
+  ASSERT_EQ(GLZWCompressor().Compress(source, sink), 1);
+  lzw.resize(sink.Length());
+  ASSERT_LE(lzw.size(), 902u);
+  std::vector<uint8_t> current(PA::kTotalSize);
+  ASSERT_EQ(devMode->CopyTo(reinterpret_cast<DEVMODEW*>(current.data())), 1);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> dm;
+  } layouts[] = {
+      {"current", current},
+      {"framing", WithSettingsData(*devMode, Deflate(framed))},
+      {"lzw", WithSettingsData(*devMode, lzw)},
+  };
+  std::string first;
+  std::vector<uint8_t> firstOut;
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    TestDevMode reader(&instance);
+    reader.SetDefaults();
+    ASSERT_EQ(reader.LoadFrom(reinterpret_cast<const DEVMODEW*>(layout.dm.data())), 1);
+    GAttributeComposite* settings = reader.GetSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->FindById(kDamagedName), nullptr);
+    RWCString name, extension;
+    EXPECT_TRUE(GSettingValue::TextOf(settings->FindById(270), &name));
+    EXPECT_EQ(std::string(name.Data(), name.Length()), "Document settings of the test device");
+    EXPECT_TRUE(GSettingValue::TextOf(settings->FindById(GFeatureIds::kExtensionSettingsText), &extension));
+    EXPECT_EQ(std::string(extension.Data(), extension.Length()), "TONER=ECO");
+    EXPECT_EQ(Get(settings, GFeatureIds::kCopies), 3);
+    std::vector<uint8_t> out(PA::kTotalSize);
+    ASSERT_EQ(reader.CopyTo(reinterpret_cast<DEVMODEW*>(out.data())), 1);
+    if (first.empty()) {
+      first = Describe(settings);
+      firstOut = out;
+    } else {
+      EXPECT_EQ(Describe(settings), first);
+      EXPECT_EQ(out, firstOut) << "the DEVMODE handed out";
+    }
+  }
+}
+
 TEST_P(GDevModeTest, CopyToCarriesThePrivatePartWithATerminatedTag) {
   DevModeTestInstance instance(GetParam(), u"QV Office Laser Printer Driver Series 4100 PCL 6");
   auto devMode = MakeDevMode(instance);

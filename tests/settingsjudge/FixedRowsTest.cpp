@@ -393,11 +393,11 @@ const FixedRow kRows[] = {
     {"upgrade-from-the-framing-layout", "codec 1; doc finishing.staple on ok; upgrade from=framing groups=portable; print", {}},
     {"upgrade-from-the-lzw-layout", "doc effects.watermarks #3 ok; upgrade from=lzw groups=portable; look", {}},
     // A damaged entry of the printer's stored settings (a setting's id no
-    // feature has) read otherwise in the framing and LZW-packed.
-    {"damaged-entry-read-otherwise-by-layout", "store stream 38068; upgrade from=lzw",
-     {"damaged-entry-read-otherwise-by-layout"}},
-    {"damaged-entries-read-otherwise-by-layout", "store stream 61957; upgrade from=lzw",
-     {"damaged-entry-read-otherwise-by-layout"}},
+    // feature has) is read the same in the framing and LZW-packed: dropped,
+    // its setting back at its default, so the upgrade hands out what the
+    // driver handed out before it.
+    {"damaged-entry-read-alike-in-every-layout", "store stream 38068; upgrade from=lzw", {}},
+    {"damaged-entries-read-alike-in-every-layout", "store stream 61957; upgrade from=lzw", {}},
     // The custom size the settings keep while another paper is chosen is
     // the one DC_PAPERSIZE gives for the custom paper: a side of 0 in the
     // driver's own settings is held to the printer's limits.

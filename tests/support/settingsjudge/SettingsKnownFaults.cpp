@@ -12,20 +12,8 @@ namespace {
 
 std::vector<SettingsKnownFault> MakeFaults() {
   // A fault the judge finds is marked here, with its cause as far as it is
-  // known, until its mend is in.
-  return {
-      // A damaged entry of the printer's stored settings (a setting whose id
-      // no feature has) is kept by the framing's reader and dropped by the
-      // older forms' reader, which rebuilds over the defaults: an upgrade
-      // from the LZW layout hands out other settings than before it.
-      // Rebuilding the framing's reads over the defaults drops the
-      // extensions' own settings, which the defaults do not name.
-      {"damaged-entry-read-otherwise-by-layout", "a damaged stored entry is kept in the framing, dropped in the LZW layout",
-       [](const SettingsFinding& f) {
-         return f.kind == "upgrade" && f.after.count("damaged") != 0 && Has(f.detail, "lzw layout") &&
-                Has(f.detail, "(private area)");
-       }},
-  };
+  // known, until its mend is in. None is known now.
+  return {};
 }
 
 }  // namespace
