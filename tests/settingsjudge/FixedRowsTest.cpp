@@ -506,6 +506,11 @@ const FixedRow kRows[] = {
     {"watermark-of-a-booklet-back-to-front",
      "library printing/Watermarks=Draft; library printing/PageOrder=BackToFront; doc finishing.booklet #1 ok; print", {}},
     {"job-of-each-tray", "device configure.input-accessory #1 ok; app source=6; print; app source=1; print; app source=3; print; app source=13; print", {}},
+    // An application's DEVMODE made over the printer's damaged stored
+    // settings (an entry whose id no feature has), handed to a second
+    // printer: that printer's sheets open over its defaults and its job
+    // prints, as the first printer's do.
+    {"damaged-settings-handed-to-a-second-printer-open-its-sheets", "other \"Back Office\"; store stream 36663; hand", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {
