@@ -540,6 +540,11 @@ const FixedRow kRows[] = {
     {"two-sided-landscape-letterhead-turned-over", "doc paper.type #144495 ok; app duplex=2 orientation=2; print", {}},
     {"two-sided-letterhead-back-to-front-turned-over",
      "library printing/PageOrder=BackToFront; doc paper.type #144495 ok; app duplex=2; print", {}},
+    // An application's DEVMODE made over the printer's damaged stored
+    // settings (an entry whose id no feature has), handed to a second
+    // printer: that printer's sheets open over its defaults and its job
+    // prints, as the first printer's do.
+    {"damaged-settings-handed-to-a-second-printer-open-its-sheets", "other \"Back Office\"; store stream 36663; hand", {}},
 };
 
 TEST(FixedRows, EachShowsItsMarksAndNothingElse) {
