@@ -32,7 +32,7 @@
 // through the mode's verbs. The context is data only: each part is handed
 // the parts below it and what it calls of the generator base on their
 // own. Where the drawing state needs a drawer (the tile of a pattern
-// brush), it asks through an interface it declares (GPcl5ePatternTiles),
+// brush), it asks through an interface below it (GPcl5ePatternTiles),
 // which the raster part implements.
 #pragma once
 

@@ -30,6 +30,7 @@
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5ePatternTiles.h"
 #include "pdl/pcl5e/GPcl5ePenCell.h"
 #include "pdl/pcl5e/GPcl5eTransformCell.h"
 #include "rw/RWCString.h"
@@ -57,46 +58,6 @@ class GRasterOperation;
 class GPcl5eBase;
 struct GPcl5eContext;
 struct GRect;
-
-// What a tile's download sent, as the tiles part answers it: whether the
-// tile went out at all; whether it was halftoned to ink bits (a tile of
-// grays none of them white: its paper dots are no white of its own),
-// halftoned with white (the monochrome mode's mask passes need its tile),
-// or sent as a stencil of one colour whose 1 bits print entry 1 of its
-// palette (the colour modes); and the palette its indices went into.
-struct GPcl5eTileSent {
-  bool defined = false;
-  bool halftoned = false;
-  bool halftonedWithWhite = false;
-  bool stencil = false;
-  int32_t palette = 1;
-};
-
-// The tiles of pattern brushes in the printer. The raster part defines
-// them (it writes a tile as an image, a floor above the drawing state) and
-// the drawing state asks for a brush's tile as it selects the brush,
-// keeping what each download answers in its record.
-class GPcl5ePatternTiles {
- public:
-  // Downloads the paint's tile as the pattern id; not defined when the
-  // paint has no tile.
-  virtual GPcl5eTileSent DefinePattern(GPaint* paint, int32_t id) = 0;
-  // Selects the palette the pattern's colours went into.
-  virtual void SelectPatternPalette(int patternId) = 0;
-  // The colours besides white of the paint's tile that stencils at the
-  // job's resolution can carry, one each (-1: none can), and the stencil
-  // of one of them (ink, from 0) downloaded as the pattern id (not defined
-  // when it cannot be).
-  virtual int StencilInks(GPaint* paint) const = 0;
-  virtual GPcl5eTileSent DefineInkStencil(GPaint* paint, int32_t id, int ink) = 0;
-  // In the monochrome mode, the mask of a tile halftoned with white
-  // downloaded as the pattern id: ink where the tile is white, paper where
-  // it paints (0 when it cannot be).
-  virtual int32_t DefineMaskPattern(const GPatternSource& tile, int32_t id) = 0;
-
- protected:
-  ~GPcl5ePatternTiles() = default;
-};
 
 class GPcl5eDrawingState {
  public:
