@@ -352,7 +352,9 @@ void GPcl5eMode::RestoreClipWindow() {
   sent_.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
 }
 
-void GPcl5eMode::WindowOpened(bool settlesNone) {
+void GPcl5eMode::OpenWindow(bool settlesNone) {
+  if (sent_.clipKind != 1) return;
+  context_.output.Emit("IW");
   sent_.clipKind = 0;
   if (sent_.clip.kind == 1)
     sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;

@@ -93,10 +93,10 @@ class GPcl5eMode {
   // The clip's own window again, after a drawing under windows of its
   // own: nothing of it pending.
   void RestoreClipWindow();
-  // A drawing opened the window ("IW"): a clip rectangle's goes again
-  // before the next drawing; settlesNone: a clip that is no rectangle
-  // needs nothing more.
-  void WindowOpened(bool settlesNone);
+  // Opens the window ("IW") where the clip's own is in force, for a
+  // drawing cut here: a clip rectangle's goes again before the next
+  // drawing; settlesNone: a clip that is no rectangle needs nothing more.
+  void OpenWindow(bool settlesNone);
   // The printer moved its cursor: the next move sends both coordinates.
   void ForceCursor();
 

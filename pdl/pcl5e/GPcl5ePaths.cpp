@@ -288,9 +288,8 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
     // after the segment that closes the figure, pen down (where the figure
     // does not end on its start), so that its edge strokes that segment.
     if (drawing_.Pen().InPolygon() && !plan.up.empty()) {
-      if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
-      context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
-      for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
+      if (!(last == start)) drawing_.Pen().PenDownTo(start);
+      drawing_.Pen().PenUpThrough(start, plan.up);
       last = plan.at;
     }
     return last;
@@ -929,18 +928,13 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
   // is open after the first); so does a brush in mask passes.
   drawing_.InBrushPasses([&] {
     drawing_.SelectPaintOfWithTransparency(2, 1);
-    const bool window = drawing_.ClipWindowInForce();
-    if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
-      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
-                           rect.top, rect.Width(), rect.Height());
-    } else {
-      DropPolygonCache();
-      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left,
-                           rect.top, rect.Width(), rect.Height());
-    }
-    // The window is open again: the clip is sent afresh before the next
-    // drawing.
-    if (window) drawing_.Mode().WindowOpened(false);
+    const bool rectangles = (context_.capabilities & GPcl5eCapability::kCapRectangles) != 0;
+    if (!rectangles) DropPolygonCache();
+    // The window is opened for the rectangle: the clip is sent afresh
+    // before the next drawing.
+    drawing_.Mode().OpenWindow(false);
+    drawing_.Pen().PenUpTo(rect.left, rect.top);
+    context_.output.Emit(rectangles ? "RQ%fA%A0,%fB%A0" : "RR%fA%A0,%fB%F1", rect.Width(), rect.Height());
   }, true);
 }
 
@@ -979,7 +973,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   ClosePolygonSubpath();
   // The pen is taken to stand at the box's corner after the figure.
   drawing_.Pen().Trace([&] {
-    context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
+    drawing_.Pen().PenUpTo(box.left + e, box.top);
     const uint8_t saved = drawing_.Pen().PolygonFlags();
     BeginFigure(true);
     if (corner.x == corner.y) {
@@ -1030,11 +1024,9 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   drawing_.Mode().SetMode(1);
   const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
   if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
-  if (drawing_.ClipWindowInForce()) {
-    // The runs are clipped here: a window left from a clip would cut them twice.
-    context_.output.Emit("IW");
-    drawing_.Mode().WindowOpened(true);
-  }
+  // The runs are clipped here: a window left from a clip would cut them
+  // twice.
+  drawing_.Mode().OpenWindow(true);
   // A brush of two stencils fills the row's runs once with each.
   drawing_.InBrushPasses(
       [&] {
@@ -1069,7 +1061,8 @@ void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vecto
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
       drawing_.Pen().Trace([&] {
-        context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
+        drawing_.Pen().PenUpTo(from, y);
+        context_.output.Emit("RR%fA%A0,%fB%A0.%fC%A0", to - from, tenths / 10, tenths % 10);
         return GShortPoint(static_cast<int16_t>(from), y);
       });
     }

@@ -532,8 +532,8 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
     const int32_t id = fonts_.BlockFontIdOf(run.record, c, &c);
     // Labels are placed in GL/2 units as the vectors are, edge to edge or
     // not.
-    context_.output.Emit("DI;");
-    context_.output.Emit("PU%fA%A0,%fB%A0;", x, y);
+    drawing_.Font().LabelsAlongThePage(true);
+    drawing_.Pen().PlaceLabel(x, y, true);
     WriteBitmapLabel(c, id);
     context_.output.Emit("SB0");
     return;
@@ -543,7 +543,8 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
   if (!rotatedPath) {
     // The label runs along the page whatever direction a turned text (a
     // watermark on an earlier page, say) left behind.
-    context_.output.Emit("LO21DI");
+    context_.output.Emit("LO21");
+    drawing_.Font().LabelsAlongThePage(false);
     if (run.kind == GDownloadRecord::kPrinterFont && run.record->GetDeviceFont() != nullptr) {
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
       fonts_.SelectPrinterFont(run.face, font,
@@ -556,14 +557,12 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
       // The height goes first: a font definition after "FI" would choose
       // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
-        context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", fonts_.HeightCentipoints(run.face->GetHeight()));
-      context_.output.Emit("FI%fA%A0", blocks
-                                           ? fonts_.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont)
-                                           : run.record->GetFontId());
-      context_.output.Emit("SS");
+        drawing_.Font().SetLabelHeight(fonts_.HeightCentipoints(run.face->GetHeight()));
+      drawing_.Font().SelectLabelFont(
+          blocks ? fonts_.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont) : run.record->GetFontId());
     }
   }
-  context_.output.Emit("PU%fA%A0,%fB%A0", x, y);
+  drawing_.Pen().PlaceLabel(x, y, false);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont ||
       (run.kind == GDownloadRecord::kOutlineFont && (context_.capabilities & GPcl5eCapability::kCapText) == 0))
