@@ -173,13 +173,13 @@ int16_t GPcl5e::SetLineCap(GCap* cap) { return Answer(drawing_, &GPcl5eDrawingSt
 int16_t GPcl5e::SetLineJoin(GJoint* joint) { return Answer(drawing_, &GPcl5eDrawingState::SetLineJoin, joint); }
 int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return Answer(drawing_, &GPcl5eDrawingState::SetMiterJoin, joint); }
 int16_t GPcl5e::SetFillMode(GFillMode* fillMode) { return Answer(drawing_, &GPcl5eDrawingState::SetFillMode, fillMode); }
-int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return Answer(drawing_, &GPcl5eDrawingState::ClipToPage, clip); }
-int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return Answer(drawing_, &GPcl5eDrawingState::ClipToPath, clip); }
+int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToPage, clip); }
+int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToPath, clip); }
 int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
-  return Answer(drawing_, &GPcl5eDrawingState::ClipToRectangles, clip);
+  return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToRectangles, clip);
 }
 int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
-  return Answer(drawing_, &GPcl5eDrawingState::ClipToRectangle, clip);
+  return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToRectangle, clip);
 }
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
   return Answer(drawing_, &GPcl5eDrawingState::SetRasterOperation, operation);

@@ -27,6 +27,7 @@
 
 #include "model/GShortPoint.h"
 #include "pdl/GImageRasterOperation.h"
+#include "pdl/pcl5e/GPcl5eClipCell.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
@@ -37,10 +38,6 @@
 
 class GBrush;
 class GCap;
-class GClipToPage;
-class GClipToPath;
-class GClipToRectangle;
-class GClipToSingleRectangle;
 class GColorPaint;
 class GDashedPen;
 class GFillMode;
@@ -61,12 +58,6 @@ struct GRect;
 
 class GPcl5eDrawingState {
  public:
-  // The most bands a clip to a path is cut into (the coarser the more a
-  // path would need).
-  static constexpr size_t kMostPathBands = 160;
-  // The most pieces one graphic (a shape, or an image) is drawn under;
-  // past it, once under the bounding rectangle of the pieces it meets.
-  static constexpr size_t kMaxClipReplays = 16;
   // The palettes whose colours images set (the record's, which the
   // drawing state's source checks).
   static constexpr int kFirstImagePalette = 3;
@@ -87,6 +78,9 @@ class GPcl5eDrawingState {
   // The transform cell: the page transform and its GL/2 scaling.
   GPcl5eTransformCell& Transform() { return transform_; }
   const GPcl5eTransformCell& Transform() const { return transform_; }
+  // The clip cell: the clip in force and the GL/2 input window.
+  GPcl5eClipCell& Clip() { return clip_; }
+  const GPcl5eClipCell& Clip() const { return clip_; }
   // The pen cell: the GL/2 pen's place, the figure under way and the
   // polygon cached, each move written by it.
   GPcl5ePenCell& Pen() { return pen_; }
@@ -103,10 +97,6 @@ class GPcl5eDrawingState {
   void SetLineJoin(GJoint* joint);
   void SetMiterJoin(GMiterJoint* joint);
   void SetFillMode(GFillMode* fillMode);
-  void ClipToPage(GClipToPage* clip);
-  void ClipToPath(GClipToPath* clip);
-  void ClipToRectangles(GClipToRectangle* clip);
-  void ClipToRectangle(GClipToSingleRectangle* clip);
   void SetRasterOperation(GRasterOperation* operation);
   void SetPenColor(GColorPaint* paint);
   void SetBrushColor(GColorPaint* paint);
@@ -122,15 +112,6 @@ class GPcl5eDrawingState {
   void SetBrushPattern(GPaint* paint);
 
   // ---- What the other parts ask ----
-  // The part of the page that a clip of several rectangles or an outside
-  // clip leaves visible, as disjoint rectangles in the page's units (GL/2
-  // user units); false for no clip or an inside clip rectangle, which the
-  // clip's own input window serves.
-  bool ClipPieces(std::vector<GRect>& pieces) const;
-  // The most pieces a graphic is drawn under, one at a time: past them it
-  // goes once under the rectangle that bounds them. A clip to a path is
-  // already cut into few enough bands.
-  size_t MostClipReplays(size_t most) const;
   // Whether the operation in force leaves the page as it is, so that a
   // graphic draws nothing: always for what this generator draws with an
   // operation of its own (images go with the source copy), and for what the
@@ -274,11 +255,6 @@ class GPcl5eDrawingState {
   // where the pen alone draws with a paint that prints its paper pixels
   // white, else the pattern transparency in force.
   void SelectPenForOpenFigure();
-  // The clip's rectangle (GL/2 user units) where the clip is one: any, or
-  // an inside one only; false otherwise. Whether the clip's own input
-  // window is in force.
-  bool ClipRectangle(GRect& rect, bool insideOnly) const;
-  bool ClipWindowInForce() const;
   // Where the pattern id went (the pen palette's entries): the palette its
   // colours went into and those colours (null: not kept); false before
   // any pattern of the job.
@@ -359,6 +335,7 @@ class GPcl5eDrawingState {
   GPcl5eContext& context_;
   GPcl5eBase& base_;
   GPcl5eSentValues& sent_;
+  GPcl5eClipCell clip_;
   GPcl5eMode mode_;
   GPcl5eFontCell font_;
   GPcl5eTransformCell transform_;

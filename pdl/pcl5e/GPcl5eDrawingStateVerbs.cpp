@@ -39,14 +39,6 @@ void GPcl5eDrawingState::SelectPenForOpenFigure() {
   SelectPaint(sent_.drawing.penKind, 1, 1);
 }
 
-bool GPcl5eDrawingState::ClipRectangle(GRect& rect, bool insideOnly) const {
-  if (sent_.clip.kind != 1 || (insideOnly && sent_.clip.outside != 0)) return false;
-  rect = GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom);
-  return true;
-}
-
-bool GPcl5eDrawingState::ClipWindowInForce() const { return sent_.clipKind == 1; }
-
 bool GPcl5eDrawingState::PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const {
   const GPenPalette* table = sent_.patterns.palette.Get();
   if (table == nullptr) return false;

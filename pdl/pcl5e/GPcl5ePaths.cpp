@@ -538,7 +538,7 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
   if (base_.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
-  if (!drawing_.ClipPieces(pieces)) return false;
+  if (!drawing_.Clip().ClipPieces(pieces)) return false;
   // The graphic's extent, widened by what the pen draws beyond its line
   // (half the width, up to the miter limit at a join); a figure that goes
   // on from the pen position starts there.
@@ -567,7 +567,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
         top - reach < piece.bottom)
       met.push_back(piece);
-  if (met.size() > drawing_.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+  if (met.size() > drawing_.Clip().MostClipReplays(GPcl5eClipCell::kMaxClipReplays)) {
     // A clip of many rectangles: the graphic goes down once, under the
     // rectangle that bounds the pieces it meets.
     GRect all = met.front();
@@ -587,11 +587,11 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   drawingPiecewise_ = true;
   for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
     if (continues) drawing_.Pen().MovePenTo(start);
-    drawing_.Mode().SendInputWindow(met[i]);
+    drawing_.Clip().SetWindow(met[i]);
     (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
-  drawing_.Mode().RestoreClipWindow();
+  drawing_.Clip().RestoreClipWindow();
   return true;
 }
 
@@ -912,7 +912,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
     EndFigure(saved);
     return;
   }
-  if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+  if (GRect clip; drawing_.Clip().ClipRectangle(clip, true)) {
     rect = rect.Intersect(clip);
     if (rect.IsEmpty()) return;
   }
@@ -932,7 +932,7 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
     if (!rectangles) DropPolygonCache();
     // The window is opened for the rectangle: the clip is sent afresh
     // before the next drawing.
-    drawing_.Mode().OpenWindow(false);
+    drawing_.Clip().OpenWindow(false);
     drawing_.Pen().PenUpTo(rect.left, rect.top);
     context_.output.Emit(rectangles ? "RQ%fA%A0,%fB%A0" : "RR%fA%A0,%fB%F1", rect.Width(), rect.Height());
   }, true);
@@ -951,7 +951,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
-  if (fillOnly && drawing_.ClipPieces(pieces)) {
+  if (fillOnly && drawing_.Clip().ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
     for (const GRect& piece : pieces) DrawOneRectangle(piece.Intersect(bounds));
   } else {
@@ -998,7 +998,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
 
 void GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
+  scanPiecewise_ = drawing_.Clip().ClipPieces(scanPieces_);
   drawing_.Mode().EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   drawing_.SelectPaintOf(2, 1);
@@ -1011,7 +1011,7 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.
-  if (inScanLines_ == 0) scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
+  if (inScanLines_ == 0) scanPiecewise_ = drawing_.Clip().ClipPieces(scanPieces_);
   std::vector<GRect> rowPieces;
   if (scanPiecewise_) {
     for (const GRect& piece : scanPieces_)
@@ -1019,14 +1019,14 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
     if (rowPieces.empty()) return;
   }
   GRect clip;
-  const bool clipped = drawing_.ClipRectangle(clip, true);
+  const bool clipped = drawing_.Clip().ClipRectangle(clip, true);
   if (clipped && (y < clip.top || y >= clip.bottom)) return;
   drawing_.Mode().SetMode(1);
   const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
   if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
   // The runs are clipped here: a window left from a clip would cut them
   // twice.
-  drawing_.Mode().OpenWindow(true);
+  drawing_.Clip().OpenWindow(true);
   // A brush of two stencils fills the row's runs once with each.
   drawing_.InBrushPasses(
       [&] {
@@ -1038,7 +1038,7 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
 
 void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped) {
   GRect clip;
-  if (clipped) drawing_.ClipRectangle(clip, true);
+  if (clipped) drawing_.Clip().ClipRectangle(clip, true);
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
   const int32_t height = static_cast<int32_t>(drawing_.Transform().Page().scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {

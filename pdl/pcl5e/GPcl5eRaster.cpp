@@ -184,7 +184,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
   // page draws nothing.
   if (raster == nullptr || drawing_.LeavesThePage(false)) return;
   std::vector<GRect> pieces;
-  if (drawing_.ClipPieces(pieces)) {
+  if (drawing_.Clip().ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
     // each visible piece it meets; past the most replays, once inside the
     // rectangle that bounds them.
@@ -195,7 +195,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
       const GRect common = piece.Intersect(destination);
       if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
     }
-    if (met.size() > drawing_.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+    if (met.size() > drawing_.Clip().MostClipReplays(GPcl5eClipCell::kMaxClipReplays)) {
       GRect bounds = met.front();
       for (const GRect& piece : met)
         bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
@@ -209,7 +209,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
     }
     return;
   }
-  if (GRect rect; drawing_.ClipRectangle(rect, false)) {
+  if (GRect rect; drawing_.Clip().ClipRectangle(rect, false)) {
     GClipToSingleRectangle one(rect, kClipInside, 0, nullptr);
     DrawRasterClipped(raster, &one);
     return;

@@ -131,7 +131,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   run.metrics = faceMetrics;
   run.x0 = textGraphic->GetOrigin().x;
   run.y0 = textGraphic->GetOrigin().y;
-  run.piecewise = drawing_.ClipPieces(run.pieces);
+  run.piecewise = drawing_.Clip().ClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont)
@@ -294,7 +294,7 @@ int GPcl5eText::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t
   // rectangle in the text's units, placed by the page transform as the text
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
-  if (GRect inside; drawing_.ClipRectangle(inside, true)) {
+  if (GRect inside; drawing_.Clip().ClipRectangle(inside, true)) {
     const TextBox clip = ToTextBox(inside);
     if (!cell.Meets(clip)) return 2;
     if (!cell.Within(clip)) cut = 1;
@@ -326,10 +326,10 @@ void GPcl5eText::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, in
   // clip's own window comes back after it.
   for (const GRect& piece : run.pieces) {
     if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
-    drawing_.Mode().SendInputWindow(piece);
+    drawing_.Clip().SetWindow(piece);
     PrintLabel(run, index, x, y, rotatedPath);
   }
-  drawing_.Mode().RestoreClipWindow();
+  drawing_.Clip().RestoreClipWindow();
 }
 
 void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {

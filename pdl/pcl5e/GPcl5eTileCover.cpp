@@ -161,11 +161,11 @@ bool GPcl5eTileCover::Limit(const std::vector<Figure>& figures, double reach, GR
 bool GPcl5eTileCover::Visible(std::vector<GRect>& visible) const {
   // The clip: its visible pieces, or its rectangle.
   std::vector<GRect> pieces;
-  if (drawing_.ClipPieces(pieces)) {
+  if (drawing_.Clip().ClipPieces(pieces)) {
     for (const GRect& piece : pieces) visible.push_back(DeviceRect(piece));
     return true;
   }
-  if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+  if (GRect clip; drawing_.Clip().ClipRectangle(clip, true)) {
     visible.push_back(DeviceRect(clip));
     return true;
   }
