@@ -63,7 +63,7 @@ static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstI
 GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent,
                                        GPcl5ePatternTiles& tiles)
     : context_(context), base_(base), sent_(sent.values_), clip_(context, sent.values_), mode_(context, base, sent, clip_), font_(context, sent.values_, mode_),
-      transform_(context, sent.values_, mode_, font_),
+      transform_(context, sent.values_, mode_, font_), line_(context, base, sent.values_, mode_),
       pen_(context, sent.values_),
       tiles_(tiles) {}
 
@@ -78,141 +78,6 @@ void GPcl5eDrawingState::SetBrush(GBrush* brush) {
 
 void GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
   sent_.drawing.flags &= ~2;
-}
-
-void GPcl5eDrawingState::SetNoPen(GNoPen*) {
-  sent_.drawing.flags &= ~1;
-}
-
-void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
-  sent_.drawing.flags |= 1;
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&base_.Painter()));
-  sent_.drawing.penWidth = static_cast<int>(pen->GetWidth() * sent_.transform.scaleX);
-  SetPenWidth(sent_.drawing.penWidth);
-}
-
-void GPcl5eDrawingState::SetPen(GPen* pen) {
-  if (pen == nullptr) return;
-  if (sent_.lineType != 0) {
-    mode_.SetMode(1);
-    context_.output.Emit("LT");
-    sent_.lineType = 0;
-    sent_.dashLeadIn = 0;
-    dashLengths_.clear();
-  }
-  ApplyPenPaintAndWidth(pen);
-}
-
-void GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return;
-  const GDashPattern pattern(pen);
-  if (pattern.Solid()) {
-    SetPen(pen);
-    return;
-  }
-  ApplyPenPaintAndWidth(pen);
-  mode_.SetMode(1);
-  // A line type has no phase: the pattern is sent as it runs from the
-  // pen's phase on, so that the dashes fall where the other languages put
-  // them.
-  // A line type starts with a dash: one whose pattern starts in a gap
-  // would put a dash of no length there (a dot, with round or square caps)
-  // in every gap. The pattern goes from the dash after the gap instead, and
-  // the figures move the pen up over the gap first (the printer starts
-  // the pattern afresh where the pen goes down).
-  std::vector<int32_t> lengths = pattern.LengthsFromPhase();
-  sent_.dashLeadIn = 0;
-  if (lengths.size() >= 4 && lengths[0] == 0) {
-    sent_.dashLeadIn = lengths[1];
-    lengths.back() += lengths[1];
-    lengths.erase(lengths.begin(), lengths.begin() + 2);
-  }
-  context_.output.Emit("UL1");
-  int64_t sum = 0;
-  for (int32_t length : lengths) {
-    context_.output.Emit(",%fA%A0", length);
-    sum += length;
-  }
-  // The pattern length in millimetres (25.4 to the inch) on the sheet, in
-  // ten-thousandths: the lengths are in drawing units, which the page's
-  // scale (a page printed smaller, n-up) shrinks as it does the pen's
-  // width; rounded, as two decimals cut short would let the dashes drift
-  // along a long line.
-  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
-  const double millimetres =
-      static_cast<double>(sum) * std::fabs(sent_.transform.scaleX) * 25.4 / (resolution > 0 ? resolution : 600);
-  const auto tenThousandths =
-      static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
-  context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
-  sent_.lineType = 1;
-  dashLengths_ = lengths;
-}
-
-void GPcl5eDrawingState::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return;
-  mode_.SetMode(1);
-  int value = 0;
-  switch (cap->GetCap()) {
-    case 0: value = 4; break;
-    case 1: value = 2; break;
-    case 2: value = 1; break;
-    default: break;
-  }
-  if (value == 0) return;
-  context_.output.Emit("LA1,%fA%A0", value);
-  sent_.cap = value;
-}
-
-void GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return;
-  mode_.SetMode(1);
-  int value = 0;
-  switch (joint->GetJoin()) {
-    case 0: value = 1; break;
-    case 1: value = 4; break;
-    case 2: value = 5; break;
-    case 3: value = 6; break;
-    default: break;
-  }
-  if (value != 0) {
-    context_.output.Emit("LA2,%fA%A0", value);
-    sent_.join = value;
-    sent_.roundCurves = false;
-  }
-}
-
-void GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return;
-  mode_.SetMode(1);
-  const float limit = joint->GetMiterLimit();
-  const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
-  context_.output.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
-  sent_.join = 1;
-  sent_.miterLimit = static_cast<int32_t>(truncated + 0.5);
-  sent_.roundCurves = false;
-}
-
-void GPcl5eDrawingState::JoinCurvesRound() {
-  // The printer draws a curve as short lines joined by the pen's join: a
-  // mitre (or even a bevel) at a sharp turn of the curve juts out as a
-  // spike, where the other languages join the pieces of a curve round. The
-  // figure's curves go with round joins, the pen's join sent again once
-  // the figure is stroked.
-  // Only an edge has joins.
-  if ((sent_.drawing.flags & 1) == 0 || sent_.join == 4 || sent_.roundCurves) return;
-  mode_.SetMode(1);
-  context_.output.Emit("LA2,4");
-  sent_.roundCurves = true;
-}
-
-void GPcl5eDrawingState::RestoreJoin() {
-  if (!sent_.roundCurves) return;
-  mode_.SetMode(1);
-  if (sent_.join == 1)
-    context_.output.Emit("LA2,1,3,%fA%A0", sent_.miterLimit);
-  else
-    context_.output.Emit("LA2,%fA%A0", sent_.join);
-  sent_.roundCurves = false;
 }
 
 void GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
@@ -571,20 +436,6 @@ void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
   sent_.fillType = type;
 }
 
-void GPcl5eDrawingState::SetPenWidth(int width) {
-  if (width == sent_.penWidth) return;
-  mode_.SetMode(1);
-  // Millimetres at 24 dots a millimetre, one dot added: the width is in
-  // dots of the job's resolution, counted in 600-dpi dots (a 300-dpi
-  // job's dot is two) so that a pen prints as wide at every resolution,
-  // at least one of them (the thinnest pen is 0.084 mm at each); in
-  // thousandths of a dot, so that a whole number of dots stays exact.
-  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
-  const double dots = std::max(width * 600.0 / (resolution > 0 ? resolution : 600), 1.0);
-  context_.output.Emit("PW%fA1000/1+24/1 1000/+%F3", static_cast<int32_t>(std::min(std::round(dots * 1000), 2.0e9)));
-  sent_.penWidth = width;
-}
-
 void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
   const bool changed = value != sent_.patternTransparency;
   const bool gl2 = sent_.inGl2 != 0;
@@ -631,7 +482,7 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
     // A mask pass, then the halftone's, each opaque (InMaskPasses).
     SelectScreen(22, pass == 0 ? sent_.patterns.penMaskId : sent_.patterns.penId);
     SelectPen(1);
-    SetPenWidth(sent_.drawing.penWidth);
+    line_.SendWidth();
     SetPatternTransparency(0);
     SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
     return;
@@ -640,7 +491,7 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
   SelectScreen(22, id);
   tiles_.SelectPatternPalette(id);
   SelectPen(1);
-  SetPenWidth(sent_.drawing.penWidth);
+  line_.SendWidth();
   SetPatternTransparency(1);
 }
 
@@ -754,8 +605,7 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
       SelectPen(pen);
       context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
       if (pen == 1) {
-        sent_.penWidth = -1;
-        SetPenWidth(sent_.drawing.penWidth);
+        line_.SendWidth(true);
       }
       sent_.fillGl2 = 1;
     } else {
@@ -803,7 +653,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     if (context_.colourMode != 2 && inGl2 != 0) {
       if (sent_.penPalette != 10) mode_.SelectPalette(sent_.penPalette);
       SelectPen(1);
-      SetPenWidth(sent_.drawing.penWidth);
+      line_.SendWidth();
     }
     return;
   }
@@ -823,7 +673,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     const bool stencil = StencilPattern(id);
     if (stencil && inGl2 != 0) SelectPen(1);
     if (pen == 1) {
-      SetPenWidth(sent_.drawing.penWidth);
+      line_.SendWidth();
       return;
     }
     if (inGl2 != 0) {

@@ -29,6 +29,7 @@
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eClipCell.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
+#include "pdl/pcl5e/GPcl5eLineCell.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5ePatternTiles.h"
@@ -81,6 +82,9 @@ class GPcl5eDrawingState {
   // The clip cell: the clip in force and the GL/2 input window.
   GPcl5eClipCell& Clip() { return clip_; }
   const GPcl5eClipCell& Clip() const { return clip_; }
+  // The line cell: the pen's width, line type, ends and joins.
+  GPcl5eLineCell& Line() { return line_; }
+  const GPcl5eLineCell& Line() const { return line_; }
   // The pen cell: the GL/2 pen's place, the figure under way and the
   // polygon cached, each move written by it.
   GPcl5ePenCell& Pen() { return pen_; }
@@ -90,12 +94,6 @@ class GPcl5eDrawingState {
   // Each latches a failure in the output, for the generator to answer.
   void SetBrush(GBrush* brush);
   void SetNoBrush(GNoBrush* brush);
-  void SetPen(GPen* pen);
-  void SetNoPen(GNoPen* pen);
-  void SetDashedPen(GDashedPen* pen);
-  void SetLineCap(GCap* cap);
-  void SetLineJoin(GJoint* joint);
-  void SetMiterJoin(GMiterJoint* joint);
   void SetFillMode(GFillMode* fillMode);
   void SetRasterOperation(GRasterOperation* operation);
   void SetPenColor(GColorPaint* paint);
@@ -183,9 +181,6 @@ class GPcl5eDrawingState {
   // printer would leave out with its white: the generator lays such a
   // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
   const GPatternSource* TileOverItsFigure(int32_t pen) const;
-  // The line type's lengths in force as sent (drawing units, from a dash;
-  // the figures start with the gap DashLeadIn): empty for a solid pen.
-  const std::vector<int32_t>& DashLengths() const { return dashLengths_; }
   // After a pen's passes: the operation in force again where they were
   // mask passes.
   void EndPenPasses();
@@ -213,11 +208,6 @@ class GPcl5eDrawingState {
   // The pattern transparency in force in the printer, written where it
   // holds another (the source transparency: GPcl5eMode).
   void SetPatternTransparency(int32_t value);
-  // Round joins for the curves of the figure under way, unless the pen's
-  // join is round already; and the pen's own join again once the figure is
-  // stroked.
-  void JoinCurvesRound();
-  void RestoreJoin();
   // The header of a one-bit pattern of width x height ink bits with id;
   // its rows follow, each padded to whole bytes.
   void WriteMonochromePatternHeader(int id, int width, int height);
@@ -232,19 +222,6 @@ class GPcl5eDrawingState {
   bool Edges() const;
   bool Fills() const;
   int32_t PenAndBrush() const;
-  // The pen in force: its width in dots, its join and mitre limit as sent
-  // (GL/2 joins), whether its corners go mitred as it asks (an edging pen
-  // with mitre joins, no round joins held for curves), whether its line
-  // type is dashed and the gap its figures start with (drawing units; 0
-  // when they start in a dash).
-  int PenWidth() const;
-  int32_t Join() const;
-  int32_t MiterLimit() const;
-  // The line ends it asks for (GL/2 ends: 1 flat, 2 square, 4 round).
-  int32_t Cap() const;
-  bool MitresCorners() const;
-  bool Dashed() const;
-  int32_t DashLeadIn() const;
   // The fill rule of the brush set (0 even-odd).
   int32_t FillRule() const;
   // Selects the paint of the pen (1) or the brush (2) set, as SelectPaint
@@ -302,7 +279,6 @@ class GPcl5eDrawingState {
   void DrawWith(int32_t flags, const std::function<void()>& draw);
 
  private:
-  void ApplyPenPaintAndWidth(GPen* pen);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
   // Downloads the paint's tile as the pattern of a new pen-palette entry
   // and answers its id (0 when the paint has no tile); with
@@ -328,7 +304,6 @@ class GPcl5eDrawingState {
   // "FT" with the type and its option, then character fill mode 2, always
   // written whole.
   void SetFillTypeOf(int type, int option);
-  void SetPenWidth(int width);
   // Whether the image palette id (3 to 9) holds those colours already.
   bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
 
@@ -339,6 +314,7 @@ class GPcl5eDrawingState {
   GPcl5eMode mode_;
   GPcl5eFontCell font_;
   GPcl5eTransformCell transform_;
+  GPcl5eLineCell line_;
   GPcl5ePenCell pen_;
   GPcl5ePatternTiles& tiles_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
@@ -364,5 +340,4 @@ class GPcl5eDrawingState {
   // halftoned with white (HoldTile), and their masks' pattern ids (0: not
   // yet downloaded).
   std::shared_ptr<const GPatternSource> penTile_, brushTile_;
-  std::vector<int32_t> dashLengths_;
 };

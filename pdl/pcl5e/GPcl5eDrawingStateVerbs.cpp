@@ -15,13 +15,6 @@
 bool GPcl5eDrawingState::Edges() const { return (sent_.drawing.flags & 1) != 0; }
 bool GPcl5eDrawingState::Fills() const { return (sent_.drawing.flags & 2) != 0; }
 int32_t GPcl5eDrawingState::PenAndBrush() const { return sent_.drawing.flags; }
-int GPcl5eDrawingState::PenWidth() const { return sent_.drawing.penWidth; }
-int32_t GPcl5eDrawingState::Join() const { return sent_.join; }
-int32_t GPcl5eDrawingState::MiterLimit() const { return sent_.miterLimit; }
-int32_t GPcl5eDrawingState::Cap() const { return sent_.cap; }
-bool GPcl5eDrawingState::MitresCorners() const { return Edges() && sent_.join == 1 && !sent_.roundCurves; }
-bool GPcl5eDrawingState::Dashed() const { return sent_.lineType != 0; }
-int32_t GPcl5eDrawingState::DashLeadIn() const { return sent_.dashLeadIn; }
 int32_t GPcl5eDrawingState::FillRule() const { return sent_.drawing.fillRule; }
 
 void GPcl5eDrawingState::SelectPaintOf(int32_t pen, int32_t inGl2) {

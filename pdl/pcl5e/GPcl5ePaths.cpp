@@ -152,7 +152,7 @@ void GPcl5ePaths::FillAndEdge() {
   // The second pass of a figure drawn in two (DrawInPenPasses) strokes its
   // open parts: the polygon buffer's were filled and edged in the first.
   if (penPass_ == 1) {
-    drawing_.RestoreJoin();
+    drawing_.Line().RestoreJoin();
     return;
   }
   if (drawing_.Fills()) FillInBrushPasses("FP%fA%A0", drawing_.FillRule());
@@ -169,7 +169,7 @@ void GPcl5ePaths::FillAndEdge() {
     drawing_.SelectPaintOfWithTransparency(1, 1);
     context_.output.Emit("EP");
   }
-  drawing_.RestoreJoin();
+  drawing_.Line().RestoreJoin();
 }
 
 void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
@@ -184,7 +184,7 @@ void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
 }
 
 bool GPcl5ePaths::LeadsIn() const {
-  return drawing_.Edges() && drawing_.Dashed() && drawing_.DashLeadIn() > 0;
+  return drawing_.Edges() && drawing_.Line().Dashed() && drawing_.Line().DashLeadIn() > 0;
 }
 
 GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap) {
@@ -265,7 +265,7 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
   drawing_.Pen().Trace([&] {
     const bool chords = CurvesAsChords();
     if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
-      drawing_.JoinCurvesRound();
+      drawing_.Line().JoinCurvesRound();
     GShortPoint last = plan.at;
     int previous = 0;  // 0 pen up, 1 a line, 2 a curve
     for (const Segment& s : plan.drawn) {
@@ -326,7 +326,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
     EmitLineTyped(from, segments);
     return;
   }
-  if (bent && !chords) drawing_.JoinCurvesRound();
+  if (bent && !chords) drawing_.Line().JoinCurvesRound();
   base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
@@ -352,15 +352,15 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
 }
 
 bool GPcl5ePaths::CurvesAsChords() const {
-  return drawing_.Edges() && drawing_.PenWidth() >= kChordedPenWidth;
+  return drawing_.Edges() && drawing_.Line().PenWidth() >= kChordedPenWidth;
 }
 
 double GPcl5ePaths::SweptHalfWidth() const {
   // Round joins sweep the pen round each turn already; with no join the
   // printer fills neither side of a turn.
-  if (drawing_.Join() == 4 || drawing_.Join() == 6) return 0;
+  if (drawing_.Line().Join() == 4 || drawing_.Line().Join() == 6) return 0;
   const float scale = std::fabs(drawing_.Transform().Page().scaleX);
-  return (drawing_.PenWidth() + 1) / 2.0 / (scale > 0 ? scale : 1.0f);
+  return (drawing_.Line().PenWidth() + 1) / 2.0 / (scale > 0 ? scale : 1.0f);
 }
 
 void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast) {
@@ -418,7 +418,7 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
   // degree off the tangent, by which the other languages choose. Where the
   // corner's mitre comes near the limit that can turn the choice over: the
   // pieces are moved to keep it (a point where a segment ends stays).
-  if (!drawing_.MitresCorners()) return;
+  if (!drawing_.Line().MitresCorners()) return;
   const auto movable = [&](size_t i) {
     return i > 0 && i + 1 < at.size() && std::find(ends.begin(), ends.end(), i) == ends.end();
   };
@@ -440,12 +440,12 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
     start = segments[k].to;
     if (!known || i == 0 || i + 1 >= at.size() || (!segments[k].curve && !segments[k + 1].curve)) continue;
     GPcl5eGeometry::KeepMitreChoice({&at[i - 1], at[i], &at[i + 1], movable(i - 1), movable(i + 1), inX, inY, outX, outY},
-                                    drawing_.MiterLimit());
+                                    drawing_.Line().MiterLimit());
   }
 }
 
 bool GPcl5ePaths::StrokedWithLineType() const {
-  return drawing_.Edges() && drawing_.Dashed() && !drawing_.Pen().InPolygon();
+  return drawing_.Edges() && drawing_.Line().Dashed() && !drawing_.Pen().InPolygon();
 }
 
 void GPcl5ePaths::EmitSixteenths(int32_t value) {
@@ -477,7 +477,7 @@ void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& se
     curveSeen = curveSeen || s.curve;
   }
   const bool chords = CurvesAsChords() || lineAfterCurve;
-  if (curveSeen && !chords) drawing_.JoinCurvesRound();
+  if (curveSeen && !chords) drawing_.Line().JoinCurvesRound();
   bool penDown = false;
   // A point of the PD run, in sixteenths of a unit (chords in whole units
   // would turn a tight turn's short chords to a few directions).
@@ -559,7 +559,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   }
   const float scale = std::min(drawing_.Transform().Page().scaleX, drawing_.Transform().Page().scaleY);
   const int32_t reach = (drawing_.Edges()
-                             ? static_cast<int32_t>(drawing_.PenWidth() * 3 / (scale > 0 ? scale : 1.0f))
+                             ? static_cast<int32_t>(drawing_.Line().PenWidth() * 3 / (scale > 0 ? scale : 1.0f))
                              : 0) +
                         2;
   std::vector<GRect> met;
@@ -695,7 +695,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
-    plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
+    plan = PlanLeadIn(start, segments, drawing_.Line().DashLeadIn());
   }
   const GShortPoint from = leads ? plan.at : start;
   drawing_.Pen().PenUpTo(from);
@@ -721,7 +721,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     --base_.PathDepth();
     EndFigure(saved);
   }
-  if (!drawing_.Pen().InPolygon()) drawing_.RestoreJoin();
+  if (!drawing_.Pen().InPolygon()) drawing_.Line().RestoreJoin();
 }
 
 void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
@@ -744,7 +744,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
     return *shape->GetPoint(first + curves * 3 - 1);
   });
   EndFigure(saved);
-  if (!drawing_.Pen().InPolygon()) drawing_.RestoreJoin();
+  if (!drawing_.Pen().InPolygon()) drawing_.Line().RestoreJoin();
 }
 
 void GPcl5ePaths::MovePenUp(GShortPoint to) {
@@ -825,7 +825,7 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (LeadsIn()) {
     std::vector<Segment> segments;
     for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
-    const LeadIn plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
+    const LeadIn plan = PlanLeadIn(start, segments, drawing_.Line().DashLeadIn());
     drawing_.Pen().EncodedMoveTo(plan.at);
     const uint8_t saved = drawing_.Pen().PolygonFlags();
     BeginFigure(true);
@@ -895,7 +895,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
                                       Segment{false, {}, {}, GShortPoint(rect.right, rect.bottom)},
                                       Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
                                       Segment{false, {}, {}, start}},
-                                     drawing_.DashLeadIn());
+                                     drawing_.Line().DashLeadIn());
       drawing_.Pen().EncodedMoveTo(plan.at);
       const uint8_t saved = drawing_.Pen().PolygonFlags();
       BeginFigure(true);
