@@ -65,7 +65,7 @@ GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base,
     : context_(context), base_(base), sent_(sent.values_), clip_(context, sent.values_), mode_(context, base, sent, clip_), font_(context, sent.values_, mode_),
       transform_(context, sent.values_, mode_, font_), line_(context, base, sent.values_, mode_),
       pen_(context, sent.values_),
-      tiles_(tiles) {}
+      patterns_(context, base, sent.values_, mode_, tiles) {}
 
 // ---- Attribute operations ----
 
@@ -130,7 +130,7 @@ bool GPcl5eDrawingState::BeginShapePaints() {
     // through the job's gray conversion.
     uint8_t rgb[3];
     for (int i = 0; i < 3; ++i) rgb[i] = pen == 1 ? sent_.drawing.penRgb[i] : sent_.drawing.brushColor[i];
-    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
     const GImageRasterOperation::Paint result = GImageRasterOperation(extended, paint, rgb).PaintOfShape();
     if (result.kind == GImageRasterOperation::Paint::Kind::kLeave) {
       sent_.drawing.flags &= ~bit;
@@ -175,7 +175,7 @@ int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) 
 void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   sent_.drawing.penKind = 0;
   sent_.patterns.penSecondId = 0;
-  HoldTile(1, nullptr);
+  patterns_.HoldTile(1, nullptr);
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   for (int i = 0; i < 3; ++i) sent_.drawing.penRgb[i] = rgb[i];
@@ -190,7 +190,7 @@ void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
     if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb))
       SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
     else
-      SetPenScreen(22, DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
+      SetPenScreen(22, patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
     return;
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
@@ -200,7 +200,7 @@ void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
   // of a tile left in force is taken off.
   sent_.drawing.penScreenType = sent_.drawing.penScreenOption = 0;
   SelectScreen(0, 0);
-  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
   if (palette != sent_.penPalette || rgb[0] != sent_.penColour[0] ||
       rgb[1] != sent_.penColour[1] || rgb[2] != sent_.penColour[2]) {
     mode_.SetMode(1);
@@ -213,7 +213,7 @@ void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
 void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
   sent_.drawing.brushKind = 0;
   sent_.patterns.brushSecondId = 0;
-  HoldTile(2, nullptr);
+  patterns_.HoldTile(2, nullptr);
   Pcl5eRgbOf(paint, sent_.drawing.brushColor);
   sent_.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
   if (sent_.drawing.hasBrushColor == 0)
@@ -226,14 +226,14 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   sent_.patterns.penSecondId = 0;
-  HoldTile(1, nullptr);
+  patterns_.HoldTile(1, nullptr);
   // In the colour modes a tile of two colours besides white has no
   // pattern the printer draws at the job's resolution (format 1 goes at
   // 300 dpi, format 20 holds one colour on white): it goes as the stencil
   // of each colour, and the pen edges each figure once with each.
-  if (tiles_.StencilInks(paint) == 2) {
-    const int first = DefineRasterPattern(paint, 0);
-    const int second = first != 0 ? DefineRasterPattern(paint, 1) : 0;
+  if (patterns_.StencilInks(paint) == 2) {
+    const int first = patterns_.DefineRasterPattern(paint, 0);
+    const int second = first != 0 ? patterns_.DefineRasterPattern(paint, 1) : 0;
     if (second != 0) {
       sent_.patterns.penOpaque = false;
       SetPenScreen(22, first);
@@ -243,9 +243,9 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
       return;
     }
   }
-  const int id = DefineRasterPattern(paint);
+  const int id = patterns_.DefineRasterPattern(paint);
   sent_.patterns.penOpaque = sent_.patterns.halftonedTile;
-  if (id != 0 && sent_.patterns.halftonedWithWhite) HoldTile(1, paint);
+  if (id != 0 && sent_.patterns.halftonedWithWhite) patterns_.HoldTile(1, paint);
   if (id == 0) {
     // A paint without a tile edges in black.
     sent_.drawing.penKind = 0;
@@ -261,13 +261,13 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   sent_.patterns.brushSecondId = 0;
-  HoldTile(2, nullptr);
+  patterns_.HoldTile(2, nullptr);
   // As a pen's (SetPenPattern): in the colour modes a tile of two colours
   // besides white goes as the stencil of each colour at the job's
   // resolution, and each fill is drawn once with each.
-  if (tiles_.StencilInks(paint) == 2) {
-    const int first = DefineRasterPattern(paint, 0);
-    const int second = first != 0 ? DefineRasterPattern(paint, 1) : 0;
+  if (patterns_.StencilInks(paint) == 2) {
+    const int first = patterns_.DefineRasterPattern(paint, 0);
+    const int second = first != 0 ? patterns_.DefineRasterPattern(paint, 1) : 0;
     if (second != 0) {
       sent_.patterns.brushOpaque = false;
       sent_.patterns.brushId = static_cast<int16_t>(first);
@@ -276,9 +276,9 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
       return;
     }
   }
-  const int id = DefineRasterPattern(paint);
+  const int id = patterns_.DefineRasterPattern(paint);
   sent_.patterns.brushOpaque = sent_.patterns.halftonedTile;
-  if (id != 0 && sent_.patterns.halftonedWithWhite) HoldTile(2, paint);
+  if (id != 0 && sent_.patterns.halftonedWithWhite) patterns_.HoldTile(2, paint);
   if (id == 0) {
     // A paint without a tile fills in black.
     sent_.drawing.brushKind = 0;
@@ -290,73 +290,9 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
-int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint, int ink) {
-  GPenPalette& palette = sent_.patterns.palette.Made();
-  const int index = palette.Allocate();
-  const int id = index + 1;
-  const int wasGl2 = sent_.inGl2;
-  const GPcl5eTileSent tile = ink < 0 ? tiles_.DefinePattern(paint, id) : tiles_.DefineInkStencil(paint, id, ink);
-  // What the tile went out as: a stencil of one colour leaves whether the
-  // last tile was halftoned with white as it was.
-  sent_.patterns.halftonedTile = tile.halftoned;
-  if (ink < 0) sent_.patterns.halftonedWithWhite = tile.halftonedWithWhite;
-  sent_.patterns.stencilTile = tile.stencil;
-  if (!tile.defined) {
-    if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-    return 0;
-  }
-  const int32_t paletteId = tile.palette;
-  GPenPalette::Entry entry;
-  entry.kind = GPenPalette::kRasterPattern;
-  entry.palette = static_cast<uint8_t>(paletteId);
-  entry.stencil = tile.stencil;
-  // The tile's colours as they went into its palette: the printer reads
-  // them there when it paints, after other tiles may have used it.
-  if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&
-      paletteId <= GPcl5eSentState::kLastImagePalette) {
-    if (const GPaletteTable* sent = sent_.imagePalettes[paletteId - GPcl5eSentState::kFirstImagePalette].get())
-      entry.colours = std::make_shared<const GPaletteTable>(*sent);
-  }
-  palette.SetEntry(index, entry);
-  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-  return id;
-}
-
-void GPcl5eDrawingState::HoldTile(int32_t pen, GPaint* paint) {
-  (pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId) = 0;
-  std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
-  held.reset();
-  // A printer that takes raster operations paints a tile in mask passes;
-  // one without them has its figure's dots laid by the generator
-  // (TileOverItsFigure).
-  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  if (tile != nullptr && context_.colourMode == 2) held = std::make_shared<GHeldPatternSource>(*tile);
-}
-
-int GPcl5eDrawingState::MaskPatternId(int32_t pen) {
-  int16_t& id = pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId;
-  std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
-  if (id != 0 || held == nullptr) return id;
-  GPenPalette& palette = sent_.patterns.palette.Made();
-  const int index = palette.Allocate();
-  const int wasGl2 = sent_.inGl2;
-  if (tiles_.DefineMaskPattern(*held, index + 1) == 0) {
-    // A tile without a mask is painted as it was.
-    held.reset();
-  } else {
-    GPenPalette::Entry entry;
-    entry.kind = GPenPalette::kRasterPattern;
-    entry.palette = 1;
-    palette.SetEntry(index, entry);
-    id = static_cast<int16_t>(index + 1);
-  }
-  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-  return id;
-}
-
 void GPcl5eDrawingState::ReadyMasks() {
   for (int32_t pen : {1, 2})
-    if (InMaskPasses(pen)) MaskPatternId(pen);
+    if (InMaskPasses(pen)) patterns_.MaskPatternId(pen);
 }
 
 bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
@@ -365,8 +301,8 @@ bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
       (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
        sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
     return false;
-  if (pen == 1) return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penKind == 1 && penTile_ != nullptr;
-  return (sent_.drawing.flags & 2) != 0 && sent_.drawing.brushKind == 1 && brushTile_ != nullptr;
+  if (pen == 1) return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penKind == 1 && patterns_.HeldTile(1) != nullptr;
+  return (sent_.drawing.flags & 2) != 0 && sent_.drawing.brushKind == 1 && patterns_.HeldTile(2) != nullptr;
 }
 
 const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
@@ -377,7 +313,7 @@ const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
     return nullptr;
   const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
   if ((sent_.drawing.flags & (pen == 1 ? 1 : 2)) == 0 || kind != 1 || PaintsOpaque(kind, pen)) return nullptr;
-  return (pen == 1 ? penTile_ : brushTile_).get();
+  return patterns_.HeldTile(pen);
 }
 
 void GPcl5eDrawingState::SendPassOperation(int code) {
@@ -489,7 +425,7 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
   }
   const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
   SelectScreen(22, id);
-  tiles_.SelectPatternPalette(id);
+  patterns_.SelectPatternPalette(id);
   SelectPen(1);
   line_.SendWidth();
   SetPatternTransparency(1);
@@ -520,7 +456,7 @@ void GPcl5eDrawingState::EndBrushPasses() {
 }
 
 void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill, bool gl2Figure) {
-  if (gl2Figure && InMaskPasses(2) && MaskPatternId(2) != 0) {
+  if (gl2Figure && InMaskPasses(2) && patterns_.MaskPatternId(2) != 0) {
     // A mask pass, then the halftone's (InMaskPasses).
     brushMaskPasses_ = true;
     for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
@@ -575,7 +511,7 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
     }
     return;
   }
-  const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
+  const int id = patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
   if (inGl2 != 0) {
     SetFillTypeOf(22, id);
   } else {
@@ -593,7 +529,7 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
   }
   uint8_t rgb[3] = {given[0], given[1], given[2]};
   const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
-  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
   uint8_t* last = pen == 1 ? sent_.penColour : sent_.fillColour;
   int& lastPalette = pen == 1 ? sent_.penPalette : sent_.fillPalette;
   const int32_t selected = inGl2 != 0 ? sent_.fillGl2 : sent_.fillPcl;
@@ -643,7 +579,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
       // The monochrome mode draws lines through a screen: the given
       // colour's gray pattern, not the solid black the fill type beside
       // it leaves lines in.
-      SelectScreen(22, DefineGrayPattern(forced_[0].rgb[0], forced_[0].rgb[1], forced_[0].rgb[2]));
+      SelectScreen(22, patterns_.DefineGrayPattern(forced_[0].rgb[0], forced_[0].rgb[1], forced_[0].rgb[2]));
   }
   if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the
@@ -667,10 +603,10 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
     const int id = pen == 1 ? sent_.patterns.penId : BrushPatternId();
-    tiles_.SelectPatternPalette(id);
+    patterns_.SelectPatternPalette(id);
     // A stencil's 1 bits print the GL/2 pen's colour or the PCL
     // foreground: entry 1 of its palette, selected as either.
-    const bool stencil = StencilPattern(id);
+    const bool stencil = patterns_.StencilPattern(id);
     if (stencil && inGl2 != 0) SelectPen(1);
     if (pen == 1) {
       line_.SendWidth();
@@ -687,86 +623,12 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         // The foreground is the colour of entry 1 until another is
         // selected.
         context_.output.Emit("#1B*v1S");
-        sent_.foregroundBlack = StencilInkIsBlack(id) ? 1 : 0;
+        sent_.foregroundBlack = patterns_.StencilInkIsBlack(id) ? 1 : 0;
       }
       context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
       sent_.fillPcl = 1;
     }
   }
-}
-
-bool GPcl5eDrawingState::StencilPattern(int id) const {
-  const GPenPalette* palette = sent_.patterns.palette.Get();
-  return palette != nullptr && id >= 1 && id <= GPenPalette::kEntryCount && palette->At(id - 1).stencil &&
-         palette->At(id - 1).kind == GPenPalette::kRasterPattern;
-}
-
-bool GPcl5eDrawingState::StencilInkIsBlack(int id) const {
-  const GPaletteTable* colours = sent_.patterns.palette.Get() != nullptr
-                                     ? sent_.patterns.palette.Get()->GetColours(id)
-                                     : nullptr;
-  GRGBColor rgb(255, 255, 255, 255);
-  GColor* entry = colours != nullptr && colours->GetCount() > 1 ? colours->GetEntry(1) : nullptr;
-  if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
-  const uint8_t ink[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-  return Pcl5eIsBlack(ink);
-}
-
-void GPcl5eDrawingState::WriteMonochromePatternHeader(int id, int width, int height) {
-  // Pattern id, byte count, then format 20 (one bit a pixel at a stated
-  // resolution): height, width and the resolution twice, each 16 bits
-  // most significant byte first.
-  context_.output.Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
-       context_.xResolution != 0 ? context_.xResolution : 600);
-}
-
-int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
-  GPenPalette& palette = sent_.patterns.palette.Made();
-  const uint8_t rgb[3] = {red, green, blue};
-  const uint8_t gray = GrayOf(rgb);
-  const int found = palette.FindGray(gray);
-  if (found >= 0) return found + 1;
-  const int index = palette.Allocate();
-  const int id = index + 1;
-  const int wasGl2 = sent_.inGl2;
-  if (wasGl2 != 0) mode_.EnterPclMode(0, false);
-  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
-  const int width = matrix != nullptr ? matrix->GetWidth() : 0;
-  const int height = matrix != nullptr ? matrix->GetHeight() : 0;
-  WriteMonochromePatternHeader(id, width, height);
-  uint8_t low = 0;
-  uint8_t high = 255;
-  for (int row = 0; row < height; ++row) {
-    uint8_t byte = 0;
-    int bits = 0;
-    for (int column = 0; column < width; ++column) {
-      const uint8_t t = matrix->GetThreshold(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
-      byte = static_cast<uint8_t>(byte << 1 | (t > gray ? 1 : 0));
-      if (t <= gray && t > low) low = t;
-      if (t > gray && t < high) high = t;
-      if (++bits == 8) {
-        context_.output.EmitRaw(&byte, 1);
-        byte = 0;
-        bits = 0;
-      }
-    }
-    if (bits != 0) {
-      byte = static_cast<uint8_t>(byte << (8 - bits));
-      context_.output.EmitRaw(&byte, 1);
-    }
-  }
-  GPenPalette::Entry entry;
-  entry.kind = GPenPalette::kGrayPattern;
-  entry.low = low;
-  entry.high = high;
-  entry.palette = 2;
-  palette.SetEntry(index, entry);
-  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-  return id;
-}
-
-uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
-  return GrayByte(GJobContext::GrayFunctionOf(base_.JobContext()), rgb[0], rgb[1], rgb[2]);
 }
 
 void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {

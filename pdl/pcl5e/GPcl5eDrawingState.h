@@ -32,6 +32,7 @@
 #include "pdl/pcl5e/GPcl5eLineCell.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5ePatternCell.h"
 #include "pdl/pcl5e/GPcl5ePatternTiles.h"
 #include "pdl/pcl5e/GPcl5ePenCell.h"
 #include "pdl/pcl5e/GPcl5eTransformCell.h"
@@ -82,6 +83,10 @@ class GPcl5eDrawingState {
   // The clip cell: the clip in force and the GL/2 input window.
   GPcl5eClipCell& Clip() { return clip_; }
   const GPcl5eClipCell& Clip() const { return clip_; }
+  // The pattern cell: the gray and tile patterns downloaded, and where
+  // each went.
+  GPcl5ePatternCell& Patterns() { return patterns_; }
+  const GPcl5ePatternCell& Patterns() const { return patterns_; }
   // The line cell: the pen's width, line type, ends and joins.
   GPcl5eLineCell& Line() { return line_; }
   const GPcl5eLineCell& Line() const { return line_; }
@@ -127,10 +132,6 @@ class GPcl5eDrawingState {
   void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
   // The same with the pattern transparency the paint asks for.
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
-  // Whether the pattern id is a tile sent as a stencil of one colour, and
-  // whether that colour (entry 1 of its palette) is black.
-  bool StencilPattern(int id) const;
-  bool StencilInkIsBlack(int id) const;
   // Whether the pen edges in two passes: a pen of a tile of two colours
   // besides white, sent as a stencil of each colour's pixels (the colour
   // modes), while the operation in force paints with the pattern. Each
@@ -208,12 +209,6 @@ class GPcl5eDrawingState {
   // The pattern transparency in force in the printer, written where it
   // holds another (the source transparency: GPcl5eMode).
   void SetPatternTransparency(int32_t value);
-  // The header of a one-bit pattern of width x height ink bits with id;
-  // its rows follow, each padded to whole bytes.
-  void WriteMonochromePatternHeader(int id, int width, int height);
-  // The gray of a colour, 0 black to 255 white, by the job's conversion
-  // (luminance without a job context).
-  uint8_t GrayOf(const uint8_t rgb[3]) const;
 
   // ---- What is in force, as the drawers ask it ----
   // The pen and the brush set for the figures drawn next: whether they
@@ -232,10 +227,6 @@ class GPcl5eDrawingState {
   // where the pen alone draws with a paint that prints its paper pixels
   // white, else the pattern transparency in force.
   void SelectPenForOpenFigure();
-  // Where the pattern id went (the pen palette's entries): the palette its
-  // colours went into and those colours (null: not kept); false before
-  // any pattern of the job.
-  bool PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const;
   // Whether the printer reads GL/2 now (else PCL): to go back to after a
   // step in the other mode.
   int32_t InGl2() const;
@@ -280,20 +271,8 @@ class GPcl5eDrawingState {
 
  private:
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
-  // Downloads the paint's tile as the pattern of a new pen-palette entry
-  // and answers its id (0 when the paint has no tile); with
-  // ink 0 or 1: the stencil of that colour of a tile of two colours
-  // besides white (0 when it cannot be sent so).
-  int DefineRasterPattern(GPaint* paint, int ink = -1);
-  // The pattern id of the mask of the pen's (pen 1) or the brush's tile,
-  // downloaded at its first use (0 when it cannot be).
-  int MaskPatternId(int32_t pen);
-  // Keeps the tile of a pattern paint set as the pen or the brush (for
-  // its mask), or forgets it.
-  void HoldTile(int32_t pen, GPaint* paint);
   // The operation a mask pass paints with, sent in GL/2.
   void SendPassOperation(int code);
-  int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
   void SelectPen(int pen);
   // The pen's screen (SV): its lines through a shading (type 1, option the
   // level), a pattern (22, its id) or solid (0), sent now.
@@ -316,7 +295,7 @@ class GPcl5eDrawingState {
   GPcl5eTransformCell transform_;
   GPcl5eLineCell line_;
   GPcl5ePenCell pen_;
-  GPcl5ePatternTiles& tiles_;
+  GPcl5ePatternCell patterns_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).
   int brushPass_ = 0;
@@ -336,8 +315,4 @@ class GPcl5eDrawingState {
   // and solid lines, and the pen's colour written where the printer holds
   // another.
   void SelectPenColour(const uint8_t rgb[3]);
-  // The tiles of the pattern paints set as the pen and the brush that are
-  // halftoned with white (HoldTile), and their masks' pattern ids (0: not
-  // yet downloaded).
-  std::shared_ptr<const GPatternSource> penTile_, brushTile_;
 };

@@ -32,14 +32,6 @@ void GPcl5eDrawingState::SelectPenForOpenFigure() {
   SelectPaint(sent_.drawing.penKind, 1, 1);
 }
 
-bool GPcl5eDrawingState::PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const {
-  const GPenPalette* table = sent_.patterns.palette.Get();
-  if (table == nullptr) return false;
-  palette = table->GetPalette(patternId);
-  colours = table->GetColours(patternId);
-  return true;
-}
-
 bool GPcl5eDrawingState::ImagePaletteHolds(int id, const GPaletteTable& colours) const {
   const std::unique_ptr<GPaletteTable>& held = sent_.imagePalettes[id - GPcl5eSentState::kFirstImagePalette];
   return held != nullptr && held->Matches(&colours) != 0;
@@ -55,7 +47,7 @@ GImageRasterOperation GPcl5eDrawingState::TwoColourOperation() const {
   // The brush's colour as the job prints it: its own in colour mode 1,
   // else through the job's gray conversion.
   uint8_t rgb[3] = {sent_.drawing.brushColor[0], sent_.drawing.brushColor[1], sent_.drawing.brushColor[2]};
-  if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
   return GImageRasterOperation(static_cast<uint16_t>(sent_.extendedOperation), brush, rgb);
 }
 
@@ -89,7 +81,7 @@ void GPcl5eDrawingState::LoadImagePalette(int id, std::unique_ptr<GPaletteTable>
     GColor* entry = colours->GetEntry(i);
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
     uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = GrayOf(colour);
+    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = patterns_.GrayOf(colour);
     context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
   }
   sent_.imagePalettes[static_cast<size_t>(id - GPcl5eSentState::kFirstImagePalette)] = std::move(colours);

@@ -373,7 +373,7 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
 void GPcl5eRaster::SelectPatternPalette(int patternId) {
   int id = 0;
   const GPaletteTable* colours = nullptr;
-  if (!drawing_.PatternPalette(patternId, id, colours)) return;
+  if (!drawing_.Patterns().PatternPalette(patternId, id, colours)) return;
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
     const int wasGl2 = drawing_.InGl2();
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
@@ -387,7 +387,7 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
   // The brush pattern's colours as they went into its palette.
   int palette = 0;
   const GPaletteTable* held = nullptr;
-  if (!drawing_.PatternPalette(drawing_.BrushPatternId(), palette, held)) held = nullptr;
+  if (!drawing_.Patterns().PatternPalette(drawing_.BrushPatternId(), palette, held)) held = nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -628,7 +628,7 @@ int32_t GPcl5eRaster::DefineMaskPattern(const GPatternSource& source, int32_t id
       if (tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor] == 255)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   drawing_.Mode().EnterPclMode(0, false);
-  drawing_.WriteMonochromePatternHeader(id, width, height);
+  drawing_.Patterns().WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return 1;
 }
@@ -719,7 +719,7 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
   const std::vector<uint8_t> bits =
       HalftonedTileBits(tile, columns, tileWidth, tileHeight, factor, *matrix, width, height);
   drawing_.Mode().EnterPclMode(0, false);
-  drawing_.WriteMonochromePatternHeader(id, width, height);
+  drawing_.Patterns().WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return true;
 }
@@ -790,7 +790,7 @@ bool GPcl5eRaster::ReadTileInks(const GBitmap& given, int32_t factor, TileInks& 
     GColor* entry = i < colours->GetCount() ? colours->GetEntry(i) : nullptr;
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
     const uint8_t components[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (LevelOfColour(rgb) == 255 || (context_.colourMode == 0 && drawing_.GrayOf(components) == 255)) continue;
+    if (LevelOfColour(rgb) == 255 || (context_.colourMode == 0 && drawing_.Patterns().GrayOf(components) == 255)) continue;
     size_t k = 0;
     while (k < out.inks.size() && (rgb.GetRed() != out.inks[k].GetRed() || rgb.GetGreen() != out.inks[k].GetGreen() ||
                                    rgb.GetBlue() != out.inks[k].GetBlue()))
@@ -820,7 +820,7 @@ void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
       if (ink >= 0 && tile.inkOf[tile.indices[static_cast<size_t>(y / tile.factor) * tile.columns + x / tile.factor]] == ink)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   drawing_.Mode().EnterPclMode(0, false);
-  drawing_.WriteMonochromePatternHeader(id, width, height);
+  drawing_.Patterns().WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
 }
 
@@ -830,7 +830,7 @@ void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperati
   // The colours as the job prints them: their own in colour mode 1, else
   // through the job's gray conversion.
   const auto printed = [this](uint8_t rgb[3]) {
-    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.GrayOf(rgb);
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.Patterns().GrayOf(rgb);
   };
   const GImageRasterOperation operation = drawing_.TwoColourOperation();
   for (uint32_t value = 0; value < 2; ++value) {
@@ -905,7 +905,7 @@ void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t pat
     return;
   }
   if (!wire.colour)
-    drawing_.WriteMonochromePatternHeader(patternId, wire.width, wire.height);
+    drawing_.Patterns().WriteMonochromePatternHeader(patternId, wire.width, wire.height);
   else
     context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, wire.width,
                          wire.height, 0, static_cast<int32_t>(wire.bits));
