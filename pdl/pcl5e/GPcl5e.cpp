@@ -182,7 +182,7 @@ int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
   return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToRectangle, clip);
 }
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
-  return Answer(drawing_, &GPcl5eDrawingState::SetRasterOperation, operation);
+  return Answer(drawing_.Operation(), &GPcl5eOperationCell::SetRasterOperation, operation);
 }
 int16_t GPcl5e::SetPenPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetPenPattern, paint); }
 int16_t GPcl5e::SetBrushPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetBrushPattern, paint); }

@@ -233,7 +233,7 @@ class GPcl5e : public GPdlGenerator {
   int16_t Shape(Part& part, void (Part::*operation)(Parameters...), Arguments&&... arguments) {
     if (GetPathDepth() > 0 || GetClipPathFlag() != 0)
       return Answer(part, operation, std::forward<Arguments>(arguments)...);
-    if (drawing_.BeginShapePaints()) (part.*operation)(std::forward<Arguments>(arguments)...);
+    if (drawing_.Operation().BeginShapePaints()) (part.*operation)(std::forward<Arguments>(arguments)...);
     drawing_.EndShapePaints();
     return output_.TakeStatus();
   }

@@ -65,7 +65,8 @@ GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base,
     : context_(context), base_(base), sent_(sent.values_), clip_(context, sent.values_), mode_(context, base, sent, clip_), font_(context, sent.values_, mode_),
       transform_(context, sent.values_, mode_, font_), line_(context, base, sent.values_, mode_),
       pen_(context, sent.values_),
-      patterns_(context, base, sent.values_, mode_, tiles) {}
+      patterns_(context, base, sent.values_, mode_, tiles),
+      ops_(context, sent.values_, mode_, patterns_) {}
 
 // ---- Attribute operations ----
 
@@ -85,83 +86,6 @@ void GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
     sent_.drawing.fillRule = fillMode->GetMode();
 }
 
-void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return;
-  uint16_t code = operation->GetCode();
-  int32_t transparency = sent_.patternTransparency;
-  sent_.extendedOperation = operation->GetKind() == 1 ? code : -1;
-  if (operation->GetKind() == 1) {
-    transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
-    // Opaque or not, the ternary code is the low byte.
-    code = static_cast<uint16_t>(code & 0xFF);
-  }
-  if (sent_.sourceTransparency != 0) {
-    sent_.sourceTransparency = 0;
-    sent_.pendingPcl ^= GPcl5eSentState::kPclSourceTransparency;
-  }
-  if (transparency != sent_.patternTransparency) {
-    sent_.pendingPcl ^= GPcl5eSentState::kPclPatternTransparency;
-    sent_.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
-    sent_.patternTransparency = transparency;
-  }
-  sent_.WantRasterOperation(code);
-}
-
-bool GPcl5eDrawingState::BeginShapePaints() {
-  shapeFlags_ = -1;
-  forced_[0].on = forced_[1].on = false;
-  const auto code = static_cast<uint8_t>(sent_.rasterOperation & 0xFF);
-  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
-      GImageRasterOperation::ShapePrintsBrush(code) || code == GRasterOperationCodes::kLeaveThePage)
-    return true;
-  // The printer paints the shape as its paints say: each paint is worked
-  // out under the operation (GImageRasterOperation::PaintOfShape) and
-  // prints as it is, in the colour it gives, or not at all.
-  shapeFlags_ = sent_.drawing.flags;
-  const auto extended = static_cast<uint16_t>(code | (sent_.patternTransparency == 1 ? 0xA000 : 0xB000));
-  for (int32_t pen : {1, 2}) {
-    const int32_t bit = pen == 1 ? 1 : 2;
-    const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
-    if ((sent_.drawing.flags & bit) == 0) continue;
-    const GImageRasterOperation::Brush paint = kind == 0                 ? GImageRasterOperation::Brush::kColour
-                                               : kind == 1 || kind == 2 ? GImageRasterOperation::Brush::kPattern
-                                                                        : GImageRasterOperation::Brush::kNone;
-    // The colour as the job prints it: its own in colour mode 1, else
-    // through the job's gray conversion.
-    uint8_t rgb[3];
-    for (int i = 0; i < 3; ++i) rgb[i] = pen == 1 ? sent_.drawing.penRgb[i] : sent_.drawing.brushColor[i];
-    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
-    const GImageRasterOperation::Paint result = GImageRasterOperation(extended, paint, rgb).PaintOfShape();
-    if (result.kind == GImageRasterOperation::Paint::Kind::kLeave) {
-      sent_.drawing.flags &= ~bit;
-    } else if (result.kind == GImageRasterOperation::Paint::Kind::kColour) {
-      ForcedPaint& forced = forced_[pen == 1 ? 0 : 1];
-      forced.on = true;
-      for (int i = 0; i < 3; ++i) forced.rgb[i] = result.rgb[i];
-    }
-  }
-  // The fill is selected afresh, in the colour given or its own after.
-  sent_.fillPcl = sent_.fillGl2 = 0;
-  return (sent_.drawing.flags & 3) != 0;
-}
-
-void GPcl5eDrawingState::EndShapePaints() {
-  if (shapeFlags_ < 0) return;
-  sent_.drawing.flags = shapeFlags_;
-  shapeFlags_ = -1;
-  const bool penForced = forced_[0].on;
-  forced_[0].on = forced_[1].on = false;
-  sent_.fillPcl = sent_.fillGl2 = 0;
-  // The pen's own colour again where the pen drew in another.
-  if (penForced && sent_.drawing.penKind == 0) SelectPenColour(sent_.drawing.penRgb);
-}
-
-bool GPcl5eDrawingState::Forced(int32_t pen) const { return forced_[pen == 1 ? 0 : 1].on; }
-
-bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
-  return sent_.rasterOperation == GRasterOperationCodes::kLeaveThePage &&
-         (!printerCombines || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0);
-}
 
 // ---- Paint operations ----
 
@@ -297,7 +221,7 @@ void GPcl5eDrawingState::ReadyMasks() {
 
 bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
   if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0 ||
-      Forced(pen) || sent_.patternTransparency != 1 ||
+      ops_.Forced(pen) || sent_.patternTransparency != 1 ||
       (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
        sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
     return false;
@@ -307,7 +231,7 @@ bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
 
 const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
   if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
-      Forced(pen) || sent_.patternTransparency != 1 ||
+      ops_.Forced(pen) || sent_.patternTransparency != 1 ||
       (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
        sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
     return nullptr;
@@ -316,16 +240,9 @@ const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
   return patterns_.HeldTile(pen);
 }
 
-void GPcl5eDrawingState::SendPassOperation(int code) {
-  mode_.SetMode(1);
-  context_.output.Emit("MC1,%fA%A0", code);
-  // The operation in force is the printer's again in GL/2.
-  if (code == sent_.rasterOperation) sent_.pendingGl2 &= ~GPcl5eSentState::kGl2MergeControl;
-}
-
 void GPcl5eDrawingState::EndPenPasses() {
   if (!InMaskPasses(1) || sent_.patterns.penMaskId == 0) return;
-  SendPassOperation(sent_.rasterOperation);
+  ops_.SendOperation(sent_.rasterOperation);
 }
 
 // ---- Own operations ----
@@ -372,30 +289,9 @@ void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
   sent_.fillType = type;
 }
 
-void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
-  const bool changed = value != sent_.patternTransparency;
-  const bool gl2 = sent_.inGl2 != 0;
-  uint32_t& pending = gl2 ? sent_.pendingGl2 : sent_.pendingPcl;
-  const uint32_t bit = gl2 ? static_cast<uint32_t>(GPcl5eSentState::kGl2Transparency)
-                           : static_cast<uint32_t>(GPcl5eSentState::kPclPatternTransparency);
-  bool write = false;
-  if ((pending & bit) != 0 && !changed) {
-    pending &= ~bit;
-    write = true;
-  } else if ((pending & bit) == 0 && changed) {
-    pending |= bit;
-    write = true;
-  }
-  if (!write) return;
-  if (gl2)
-    context_.output.Emit(value == 1 ? "TR1" : "TR0");
-  else
-    context_.output.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
-}
-
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(pen == 2 ? BrushTransparency() : PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
+  ops_.SetPatternTransparency(pen == 2 ? BrushTransparency() : PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
 }
 
 bool GPcl5eDrawingState::PenInTwoPasses() const {
@@ -404,7 +300,7 @@ bool GPcl5eDrawingState::PenInTwoPasses() const {
   if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) return true;
   return (context_.colourMode == 0 || context_.colourMode == 1) && (sent_.drawing.flags & 1) != 0 &&
          (sent_.drawing.penKind == 1 || sent_.drawing.penKind == 2) && sent_.patterns.penSecondId != 0 &&
-         !Forced(1);
+         !ops_.Forced(1);
 }
 
 void GPcl5eDrawingState::SelectPenPass(int pass) {
@@ -419,8 +315,8 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
     SelectScreen(22, pass == 0 ? sent_.patterns.penMaskId : sent_.patterns.penId);
     SelectPen(1);
     line_.SendWidth();
-    SetPatternTransparency(0);
-    SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
+    ops_.SetPatternTransparency(0);
+    ops_.SendOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
     return;
   }
   const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
@@ -428,13 +324,13 @@ void GPcl5eDrawingState::SelectPenPass(int pass) {
   patterns_.SelectPatternPalette(id);
   SelectPen(1);
   line_.SendWidth();
-  SetPatternTransparency(1);
+  ops_.SetPatternTransparency(1);
 }
 
 bool GPcl5eDrawingState::BrushInTwoPasses() const {
   return (context_.colourMode == 0 || context_.colourMode == 1) &&
          (sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2) && sent_.patterns.brushSecondId != 0 &&
-         !Forced(2);
+         !ops_.Forced(2);
 }
 
 void GPcl5eDrawingState::SelectBrushPass(int pass) {
@@ -451,7 +347,7 @@ void GPcl5eDrawingState::SelectBrushPass(int pass) {
 void GPcl5eDrawingState::EndBrushPasses() {
   brushPass_ = 0;
   sent_.fillPcl = sent_.fillGl2 = 0;
-  if (brushMaskPasses_) SendPassOperation(sent_.rasterOperation);
+  if (brushMaskPasses_) ops_.SendOperation(sent_.rasterOperation);
   brushMaskPasses_ = false;
 }
 
@@ -461,7 +357,7 @@ void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill, bool g
     brushMaskPasses_ = true;
     for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
       SelectBrushPass(pass);
-      SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
+      ops_.SendOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
       fill();
     }
     EndBrushPasses();
@@ -567,19 +463,19 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
 void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   // A line goes with its pen's screen (another pen's may have come in
   // between), or solid in the colour the raster operation gives it.
-  const bool forced = Forced(pen);
+  const bool forced = ops_.Forced(pen);
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
     if (!forced)
       SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
-    else if (context_.colourMode != 2 || Pcl5eIsBlack(forced_[0].rgb))
+    else if (context_.colourMode != 2 || Pcl5eIsBlack(ops_.ForcedColour(1)))
       SelectScreen(0, 0);
-    else if (Pcl5eIsWhite(forced_[0].rgb))
+    else if (Pcl5eIsWhite(ops_.ForcedColour(1)))
       SelectScreen(1, 0);
     else
       // The monochrome mode draws lines through a screen: the given
       // colour's gray pattern, not the solid black the fill type beside
       // it leaves lines in.
-      SelectScreen(22, patterns_.DefineGrayPattern(forced_[0].rgb[0], forced_[0].rgb[1], forced_[0].rgb[2]));
+      SelectScreen(22, patterns_.DefineGrayPattern(ops_.ForcedColour(1)[0], ops_.ForcedColour(1)[1], ops_.ForcedColour(1)[2]));
   }
   if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the
@@ -595,7 +491,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   }
   if (kind == 0 || forced) {
     uint8_t rgb[3];
-    for (int i = 0; i < 3; ++i) rgb[i] = forced ? forced_[pen == 1 ? 0 : 1].rgb[i] : sent_.drawing.brushColor[i];
+    for (int i = 0; i < 3; ++i) rgb[i] = forced ? ops_.ForcedColour(pen)[i] : sent_.drawing.brushColor[i];
     SelectColour(rgb, pen, inGl2);
     return;
   }
@@ -647,15 +543,15 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
     sent_.fillPcl = 0;
     if (ink == ImageInk::kPatternStencil) {
       SelectPaint(sent_.drawing.brushKind, 2, 0);
-      SetPatternTransparency(BrushTransparency());
+      ops_.SetPatternTransparency(BrushTransparency());
       // The rows index the stencil's palette, not the pattern's.
       if (palette != 0) mode_.SelectPalette(palette);
     } else if (ink == ImageInk::kColourStencil) {
       context_.output.Emit("#1B*v0T");
-      SetPatternTransparency(0);
+      ops_.SetPatternTransparency(0);
     } else {
       SelectMonochromeColour(rgb, 0);
-      SetPatternTransparency(0);
+      ops_.SetPatternTransparency(0);
     }
     mode_.EnterPclMode(0, false);
     sent_.fillPcl = 0;
@@ -665,14 +561,7 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
   // frame would paint a black box): the image goes with its own operation,
   // and the next graphic that sends the operation sends the stored one
   // again.
-  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
-      (sent_.rasterOperation != operation || (sent_.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
-    context_.output.Emit("#1B*l%fA%A0O", operation);
-    if (sent_.rasterOperation != operation)
-      sent_.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
-    else
-      sent_.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
-  }
+  ops_.SendImageOperation(operation);
   if (sent_.rasterPresentation != 0) {
     context_.output.Emit("#1B*r0F");
     sent_.rasterPresentation = 0;
@@ -683,5 +572,10 @@ void GPcl5eDrawingState::FinishImage(bool stencil) {
   sent_.forceX = sent_.forceY = 1;
   if (!stencil) return;
   mode_.SetSourceTransparency(sent_.sourceTransparency);
-  SetPatternTransparency(sent_.patternTransparency);
+  ops_.SetPatternTransparency(sent_.patternTransparency);
+}
+
+void GPcl5eDrawingState::EndShapePaints() {
+  // The pen's own colour again where the pen drew in another.
+  if (ops_.EndShapePaints() && sent_.drawing.penKind == 0) SelectPenColour(sent_.drawing.penRgb);
 }

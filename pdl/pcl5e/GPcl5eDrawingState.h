@@ -32,6 +32,7 @@
 #include "pdl/pcl5e/GPcl5eLineCell.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eOperationCell.h"
 #include "pdl/pcl5e/GPcl5ePatternCell.h"
 #include "pdl/pcl5e/GPcl5ePatternTiles.h"
 #include "pdl/pcl5e/GPcl5ePenCell.h"
@@ -83,6 +84,9 @@ class GPcl5eDrawingState {
   // The clip cell: the clip in force and the GL/2 input window.
   GPcl5eClipCell& Clip() { return clip_; }
   const GPcl5eClipCell& Clip() const { return clip_; }
+  // The operation cell: the raster operation and the pattern transparency.
+  GPcl5eOperationCell& Operation() { return ops_; }
+  const GPcl5eOperationCell& Operation() const { return ops_; }
   // The pattern cell: the gray and tile patterns downloaded, and where
   // each went.
   GPcl5ePatternCell& Patterns() { return patterns_; }
@@ -100,7 +104,6 @@ class GPcl5eDrawingState {
   void SetBrush(GBrush* brush);
   void SetNoBrush(GNoBrush* brush);
   void SetFillMode(GFillMode* fillMode);
-  void SetRasterOperation(GRasterOperation* operation);
   void SetPenColor(GColorPaint* paint);
   void SetBrushColor(GColorPaint* paint);
   // A pattern paint's tile becomes a user-defined pattern (its id an entry
@@ -115,17 +118,9 @@ class GPcl5eDrawingState {
   void SetBrushPattern(GPaint* paint);
 
   // ---- What the other parts ask ----
-  // Whether the operation in force leaves the page as it is, so that a
-  // graphic draws nothing: always for what this generator draws with an
-  // operation of its own (images go with the source copy), and for what the
-  // printer combines by the operation sent only where it cannot.
-  bool LeavesThePage(bool printerCombines) const;
-  // A shape drawn (outside a path under way) on a printer that cannot
-  // combine by raster operations: each of its paints prints what the
-  // operation in force gives it (GImageRasterOperation::PaintOfShape): as
-  // it is, in another colour until EndShapePaints, or not at all. False
-  // when neither its pen nor its brush prints anything.
-  bool BeginShapePaints();
+  // After a shape drawn under the operation cell's paints
+  // (GPcl5eOperationCell::BeginShapePaints): the pen's own colour again
+  // where it drew in another.
   void EndShapePaints();
   // Selects the paint of a fill or an edge: kind 0 colour, 1 and 2 pattern,
   // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
@@ -206,9 +201,6 @@ class GPcl5eDrawingState {
   // Selects a colour of the monochrome mode as the fill of PCL (inGl2 0)
   // or GL/2: black or white solid, any other gray its dither pattern.
   void SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2);
-  // The pattern transparency in force in the printer, written where it
-  // holds another (the source transparency: GPcl5eMode).
-  void SetPatternTransparency(int32_t value);
 
   // ---- What is in force, as the drawers ask it ----
   // The pen and the brush set for the figures drawn next: whether they
@@ -230,11 +222,6 @@ class GPcl5eDrawingState {
   // Whether the printer reads GL/2 now (else PCL): to go back to after a
   // step in the other mode.
   int32_t InGl2() const;
-  // The raster operation in force as a two-colour image combines by it,
-  // with the brush set (its colour as the job prints it), and whether
-  // that operation changes such an image (a mask, a transparent copy).
-  GImageRasterOperation TwoColourOperation() const;
-  bool OperationChangesImages() const;
   // The page's orientation code last sent, and whether the PCL foreground
   // is black.
   int Orientation() const;
@@ -271,8 +258,6 @@ class GPcl5eDrawingState {
 
  private:
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
-  // The operation a mask pass paints with, sent in GL/2.
-  void SendPassOperation(int code);
   void SelectPen(int pen);
   // The pen's screen (SV): its lines through a shading (type 1, option the
   // level), a pattern (22, its id) or solid (0), sent now.
@@ -296,20 +281,11 @@ class GPcl5eDrawingState {
   GPcl5eLineCell line_;
   GPcl5ePenCell pen_;
   GPcl5ePatternCell patterns_;
+  GPcl5eOperationCell ops_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).
   int brushPass_ = 0;
   bool brushMaskPasses_ = false;
-  // The colours the operation gives the pen (0) and the brush (1) for the
-  // shape being drawn, and the pen and brush flags it was given
-  // (BeginShapePaints; -1 outside a shape whose paints changed).
-  struct ForcedPaint {
-    bool on = false;
-    uint8_t rgb[3] = {0, 0, 0};
-  };
-  ForcedPaint forced_[2];
-  int32_t shapeFlags_ = -1;
-  bool Forced(int32_t pen) const;
   // Selects a colour pen's colour for the GL/2 lines (SetPenColor): in
   // the monochrome mode its screen, in the colour modes its palette, pen 1
   // and solid lines, and the pen's colour written where the printer holds

@@ -26,7 +26,7 @@ void GPcl5eDrawingState::SelectPaintOfWithTransparency(int32_t pen, int32_t inGl
 }
 
 void GPcl5eDrawingState::SelectPenForOpenFigure() {
-  SetPatternTransparency(sent_.drawing.flags == 1 && PaintsOpaque(sent_.drawing.penKind, 1)
+  ops_.SetPatternTransparency(sent_.drawing.flags == 1 && PaintsOpaque(sent_.drawing.penKind, 1)
                              ? 0
                              : sent_.patternTransparency);
   SelectPaint(sent_.drawing.penKind, 1, 1);
@@ -38,24 +38,6 @@ bool GPcl5eDrawingState::ImagePaletteHolds(int id, const GPaletteTable& colours)
 }
 
 int32_t GPcl5eDrawingState::InGl2() const { return sent_.inGl2; }
-
-GImageRasterOperation GPcl5eDrawingState::TwoColourOperation() const {
-  const int32_t kind = sent_.drawing.brushKind;
-  const GImageRasterOperation::Brush brush = kind == 0               ? GImageRasterOperation::Brush::kColour
-                                             : kind == 1 || kind == 2 ? GImageRasterOperation::Brush::kPattern
-                                                                      : GImageRasterOperation::Brush::kNone;
-  // The brush's colour as the job prints it: its own in colour mode 1,
-  // else through the job's gray conversion.
-  uint8_t rgb[3] = {sent_.drawing.brushColor[0], sent_.drawing.brushColor[1], sent_.drawing.brushColor[2]};
-  if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
-  return GImageRasterOperation(static_cast<uint16_t>(sent_.extendedOperation), brush, rgb);
-}
-
-bool GPcl5eDrawingState::OperationChangesImages() const {
-  return sent_.extendedOperation >= 0 &&
-         GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sent_.extendedOperation & 0xFF),
-                                             (sent_.extendedOperation >> 12) == 0xA);
-}
 
 int GPcl5eDrawingState::Orientation() const { return sent_.orientation; }
 bool GPcl5eDrawingState::ForegroundBlack() const { return sent_.foregroundBlack != 0; }

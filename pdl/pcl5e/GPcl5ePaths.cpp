@@ -626,7 +626,7 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
 }
 
 void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
   if (DrawInPenPasses(graphic, kDraws[kind])) return;
@@ -677,7 +677,7 @@ void GPcl5ePaths::DrawEllipse(GGraphic* graphic) { DrawArcFigure(graphic, 2); }
 void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
 void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -734,7 +734,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
   if (curves == 0) return;
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.Pen().PolygonFlags();
@@ -755,7 +755,7 @@ void GPcl5ePaths::MovePenUp(GShortPoint to) {
 }
 
 void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyline)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -777,7 +777,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   // Inside DrawPolyline the first point is the start already moved to.
   const uint32_t first = base_.PathDepth() > 0 ? 1 : 0;
   if (shape->GetPointCount() <= first) return;
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.Pen().PolygonFlags();
@@ -802,7 +802,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolygon)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
@@ -846,7 +846,7 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPath(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPath)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
@@ -939,7 +939,7 @@ void GPcl5ePaths::FillRectangle(const GRect& rect) {
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
   // A filled rectangle without an edge is cut here, exactly: once in each
@@ -960,7 +960,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -1006,7 +1006,7 @@ void GPcl5ePaths::BeginScanLines(GGraphic*) {
 
 void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2 || drawing_.LeavesThePage(true))
+  if (shape == nullptr || shape->GetPointCount() < 2 || drawing_.Operation().LeavesThePage(true))
     return;
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
@@ -1023,7 +1023,7 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   if (clipped && (y < clip.top || y >= clip.bottom)) return;
   drawing_.Mode().SetMode(1);
   const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
-  if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
+  if (!twoPasses) drawing_.Operation().SetPatternTransparency(drawing_.BrushTransparency());
   // The runs are clipped here: a window left from a clip would cut them
   // twice.
   drawing_.Clip().OpenWindow(true);

@@ -182,7 +182,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   // An image goes with the source copy: one whose own operation keeps the
   // page draws nothing.
-  if (raster == nullptr || drawing_.LeavesThePage(false)) return;
+  if (raster == nullptr || drawing_.Operation().LeavesThePage(false)) return;
   std::vector<GRect> pieces;
   if (drawing_.Clip().ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
@@ -832,7 +832,7 @@ void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperati
   const auto printed = [this](uint8_t rgb[3]) {
     if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.Patterns().GrayOf(rgb);
   };
-  const GImageRasterOperation operation = drawing_.TwoColourOperation();
+  const GImageRasterOperation operation = drawing_.Operation().TwoColourOperation();
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
@@ -849,13 +849,13 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
   // or the brush that the operation gives it; a colour that leaves the
   // page is not sent. A deeper image of two colours is read as one bit a
   // pixel first, as the other languages read it.
-  if (pattern == 0 && drawing_.OperationChangesImages() && given.IsEmpty() == 0) {
+  if (pattern == 0 && drawing_.Operation().OperationChangesImages() && given.IsEmpty() == 0) {
     GBitmap two = given;
     if (given.GetBitsPerPixel() != 1) given.ReduceColorDepth(two);
     if (two.IsEmpty() == 0 && two.GetBitsPerPixel() == 1) return DrawTwoColours(two, source, destination, clip);
     // A deeper image goes as the picture the operation makes of it: the
     // printer cannot combine it with the page.
-    const GImageRasterOperation operation = drawing_.TwoColourOperation();
+    const GImageRasterOperation operation = drawing_.Operation().TwoColourOperation();
     GBitmap mapped;
     if (operation.ChangesDeepImage() &&
         operation.MapDeepImage(given, GJobContext::GrayFunctionOf(base_.JobContext()), context_.colourMode != 1,

@@ -108,7 +108,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
-      drawing_.LeavesThePage(true))
+      drawing_.Operation().LeavesThePage(true))
     return;
   if (base_.DownloadCache() == nullptr) base_.SetDownloadCache(new GPcl5eDownloadCache);
   if (base_.GlyphCodes() == nullptr)

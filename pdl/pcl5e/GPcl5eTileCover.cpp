@@ -255,7 +255,7 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   const GPatternSource* pen = !drawing_.Line().Dashed() || Dashable() ? drawing_.TileOverItsFigure(1) : nullptr;
   std::vector<Figure> figures;
   std::vector<std::vector<bool>> chords;
-  if (base_.PathDepth() > 0 || drawing_.LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
+  if (base_.PathDepth() > 0 || drawing_.Operation().LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
       !FiguresOf(graphic, figures, chords)) {
     (paths_.*draw)(graphic);
     return;
