@@ -66,7 +66,9 @@ GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base,
       transform_(context, sent.values_, mode_, font_), line_(context, base, sent.values_, mode_),
       pen_(context, sent.values_),
       patterns_(context, base, sent.values_, mode_, tiles),
-      ops_(context, sent.values_, mode_, patterns_) {}
+      ops_(context, sent.values_, mode_, patterns_),
+      fill_(context, sent.values_, mode_),
+      passes_(context, sent.values_, fill_, line_, ops_, patterns_) {}
 
 // ---- Attribute operations ----
 
@@ -112,18 +114,18 @@ void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
     // The monochrome mode draws lines in black through a screen: a shading
     // for black and white, a gray's dither pattern for any other gray.
     if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb))
-      SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
+      fill_.SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
     else
-      SetPenScreen(22, patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
+      fill_.SetPenScreen(22, patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
     return;
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
   mode_.SelectPalette(palette);
-  SelectPen(1);
+  fill_.SelectPen(1);
   // The colour modes draw lines solid in the pen's colour: a pattern a pen
   // of a tile left in force is taken off.
   sent_.drawing.penScreenType = sent_.drawing.penScreenOption = 0;
-  SelectScreen(0, 0);
+  fill_.SelectScreen(0, 0);
   if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
   if (palette != sent_.penPalette || rgb[0] != sent_.penColour[0] ||
       rgb[1] != sent_.penColour[1] || rgb[2] != sent_.penColour[2]) {
@@ -160,7 +162,7 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
     const int second = first != 0 ? patterns_.DefineRasterPattern(paint, 1) : 0;
     if (second != 0) {
       sent_.patterns.penOpaque = false;
-      SetPenScreen(22, first);
+      fill_.SetPenScreen(22, first);
       sent_.patterns.penId = static_cast<int16_t>(first);
       sent_.patterns.id = sent_.patterns.penSecondId = static_cast<int16_t>(second);
       sent_.fillPcl = sent_.fillGl2 = 0;
@@ -173,10 +175,10 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   if (id == 0) {
     // A paint without a tile edges in black.
     sent_.drawing.penKind = 0;
-    SetPenScreen(1, 100);
+    fill_.SetPenScreen(1, 100);
     return;
   }
-  SetPenScreen(22, id);
+  fill_.SetPenScreen(22, id);
   sent_.patterns.id = sent_.patterns.penId = static_cast<int16_t>(id);
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
@@ -214,183 +216,11 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
-void GPcl5eDrawingState::ReadyMasks() {
-  for (int32_t pen : {1, 2})
-    if (InMaskPasses(pen)) patterns_.MaskPatternId(pen);
-}
-
-bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
-  if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0 ||
-      ops_.Forced(pen) || sent_.patternTransparency != 1 ||
-      (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
-       sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
-    return false;
-  if (pen == 1) return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penKind == 1 && patterns_.HeldTile(1) != nullptr;
-  return (sent_.drawing.flags & 2) != 0 && sent_.drawing.brushKind == 1 && patterns_.HeldTile(2) != nullptr;
-}
-
-const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
-  if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
-      ops_.Forced(pen) || sent_.patternTransparency != 1 ||
-      (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
-       sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
-    return nullptr;
-  const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
-  if ((sent_.drawing.flags & (pen == 1 ? 1 : 2)) == 0 || kind != 1 || PaintsOpaque(kind, pen)) return nullptr;
-  return patterns_.HeldTile(pen);
-}
-
-void GPcl5eDrawingState::EndPenPasses() {
-  if (!InMaskPasses(1) || sent_.patterns.penMaskId == 0) return;
-  ops_.SendOperation(sent_.rasterOperation);
-}
-
 // ---- Own operations ----
-
-void GPcl5eDrawingState::SelectPen(int pen) {
-  if (pen == sent_.pen) return;
-  mode_.SetMode(1);
-  context_.output.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
-  sent_.pen = pen;
-}
-
-void GPcl5eDrawingState::SetPenScreen(int32_t type, int32_t option) {
-  // A pen's screen goes out as the pen is set, whatever the printer holds.
-  sent_.drawing.penScreenType = type;
-  sent_.drawing.penScreenOption = option;
-  sent_.screenType = -1;
-  SelectScreen(type, option);
-}
-
-void GPcl5eDrawingState::SelectScreen(int32_t type, int32_t option) {
-  if (type == sent_.screenType && (type == 0 || option == sent_.screenOption)) return;
-  mode_.SetMode(1);
-  if (type == 0)
-    context_.output.Emit("SV0");
-  else
-    context_.output.Emit("SV%fA%A0,%fB%A0", type, option);
-  sent_.screenType = type;
-  sent_.screenOption = option;
-}
-
-void GPcl5eDrawingState::SetFillType(int type) {
-  if (type == sent_.fillType) return;
-  mode_.SetMode(1);
-  context_.output.Emit("FT%fE%A0", 0, 0, 0, 0, type);
-  sent_.fillType = type;
-}
-
-void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
-  // The option (the shading level or the pattern) is part of its fill type's
-  // instruction: both go whatever type the printer holds, so that the
-  // option never follows another instruction.
-  mode_.SetMode(1);
-  context_.output.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
-  sent_.fillType = type;
-}
 
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  ops_.SetPatternTransparency(pen == 2 ? BrushTransparency() : PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
-}
-
-bool GPcl5eDrawingState::PenInTwoPasses() const {
-  // Where fills go black (an operation without the pattern on a printer
-  // without raster operations) the pen draws black in one pass.
-  if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) return true;
-  return (context_.colourMode == 0 || context_.colourMode == 1) && (sent_.drawing.flags & 1) != 0 &&
-         (sent_.drawing.penKind == 1 || sent_.drawing.penKind == 2) && sent_.patterns.penSecondId != 0 &&
-         !ops_.Forced(1);
-}
-
-void GPcl5eDrawingState::SelectPenPass(int pass) {
-  // Each stencil's 1 bits print pen 1 of its palette (its colour), its 0
-  // bits are white: transparent, they leave the page and what the other
-  // pass drew. The two stencils' 1 bits share no pixel and together cover
-  // the tile, neither of their colours white: each dot of the edge takes
-  // the raster operation once, with its own colour as the pattern, as the
-  // tile drawn in one pass would give it under either transparency.
-  if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) {
-    // A mask pass, then the halftone's, each opaque (InMaskPasses).
-    SelectScreen(22, pass == 0 ? sent_.patterns.penMaskId : sent_.patterns.penId);
-    SelectPen(1);
-    line_.SendWidth();
-    ops_.SetPatternTransparency(0);
-    ops_.SendOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
-    return;
-  }
-  const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
-  SelectScreen(22, id);
-  patterns_.SelectPatternPalette(id);
-  SelectPen(1);
-  line_.SendWidth();
-  ops_.SetPatternTransparency(1);
-}
-
-bool GPcl5eDrawingState::BrushInTwoPasses() const {
-  return (context_.colourMode == 0 || context_.colourMode == 1) &&
-         (sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2) && sent_.patterns.brushSecondId != 0 &&
-         !ops_.Forced(2);
-}
-
-void GPcl5eDrawingState::SelectBrushPass(int pass) {
-  // Each stencil's 1 bits print entry 1 of its palette (its colour) as
-  // the GL/2 pen or the PCL foreground; transparent, its 0 bits leave the
-  // page and what the other pass drew. The stencils' 1 bits share no
-  // pixel and together cover the tile, neither colour white: each dot of
-  // the fill takes the raster operation once, with its own colour as the
-  // pattern, as the tile in one pass gives it under either transparency.
-  brushPass_ = pass == 1 ? 1 : 0;
-  sent_.fillPcl = sent_.fillGl2 = 0;
-}
-
-void GPcl5eDrawingState::EndBrushPasses() {
-  brushPass_ = 0;
-  sent_.fillPcl = sent_.fillGl2 = 0;
-  if (brushMaskPasses_) ops_.SendOperation(sent_.rasterOperation);
-  brushMaskPasses_ = false;
-}
-
-void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill, bool gl2Figure) {
-  if (gl2Figure && InMaskPasses(2) && patterns_.MaskPatternId(2) != 0) {
-    // A mask pass, then the halftone's (InMaskPasses).
-    brushMaskPasses_ = true;
-    for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
-      SelectBrushPass(pass);
-      ops_.SendOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
-      fill();
-    }
-    EndBrushPasses();
-    return;
-  }
-  if (!BrushInTwoPasses()) {
-    fill();
-    return;
-  }
-  for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
-    SelectBrushPass(pass);
-    fill();
-  }
-  EndBrushPasses();
-}
-
-int GPcl5eDrawingState::BrushPatternId() const {
-  if (brushMaskPasses_) return brushPass_ == 0 ? sent_.patterns.brushMaskId : sent_.patterns.brushId;
-  return brushPass_ == 1 && BrushInTwoPasses() ? sent_.patterns.brushSecondId : sent_.patterns.brushId;
-}
-
-int32_t GPcl5eDrawingState::BrushTransparency() const {
-  if (brushMaskPasses_) return 0;
-  if (BrushInTwoPasses()) return 1;
-  return PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency;
-}
-
-bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
-  // A colour, and a pattern without a background, print opaque; a pattern
-  // with one as the raster operation says, unless its tile was halftoned
-  // from grays (its paper dots are no white of its own).
-  if (kind == 0 || kind == 2) return true;
-  return kind == 1 && (pen == 1 ? sent_.patterns.penOpaque : sent_.patterns.brushOpaque);
+  ops_.SetPatternTransparency(pen == 2 ? passes_.BrushTransparency() : passes_.PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
 }
 
 void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
@@ -398,7 +228,7 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
     const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
     if (inGl2 != 0) {
       if (sent_.fillGl2 == 0) {
-        SetFillTypeOf(10, level);
+        fill_.SetFillTypeOf(10, level);
         sent_.fillGl2 = 1;
       }
     } else if (sent_.fillPcl == 0) {
@@ -409,7 +239,7 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
   }
   const int id = patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
   if (inGl2 != 0) {
-    SetFillTypeOf(22, id);
+    fill_.SetFillTypeOf(22, id);
   } else {
     mode_.SetMode(0);
     context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
@@ -433,8 +263,8 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
     mode_.SelectPalette(palette);
     if (inGl2 != 0) {
       mode_.SetMode(1);
-      SetFillType(1);
-      SelectPen(pen);
+      fill_.SetFillType(1);
+      fill_.SelectPen(pen);
       context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
       if (pen == 1) {
         line_.SendWidth(true);
@@ -456,7 +286,7 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
     // each piece of a clip) or pen may have been selected since: GL/2
     // fills with the selected pen of the selected palette.
     mode_.SelectPalette(palette);
-    SelectPen(pen);
+    fill_.SelectPen(pen);
   }
 }
 
@@ -466,16 +296,16 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   const bool forced = ops_.Forced(pen);
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
     if (!forced)
-      SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
+      fill_.SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
     else if (context_.colourMode != 2 || Pcl5eIsBlack(ops_.ForcedColour(1)))
-      SelectScreen(0, 0);
+      fill_.SelectScreen(0, 0);
     else if (Pcl5eIsWhite(ops_.ForcedColour(1)))
-      SelectScreen(1, 0);
+      fill_.SelectScreen(1, 0);
     else
       // The monochrome mode draws lines through a screen: the given
       // colour's gray pattern, not the solid black the fill type beside
       // it leaves lines in.
-      SelectScreen(22, patterns_.DefineGrayPattern(ops_.ForcedColour(1)[0], ops_.ForcedColour(1)[1], ops_.ForcedColour(1)[2]));
+      fill_.SelectScreen(22, patterns_.DefineGrayPattern(ops_.ForcedColour(1)[0], ops_.ForcedColour(1)[1], ops_.ForcedColour(1)[2]));
   }
   if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the
@@ -484,7 +314,7 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     // again, with the pen's width, which each palette holds for itself.
     if (context_.colourMode != 2 && inGl2 != 0) {
       if (sent_.penPalette != 10) mode_.SelectPalette(sent_.penPalette);
-      SelectPen(1);
+      fill_.SelectPen(1);
       line_.SendWidth();
     }
     return;
@@ -498,19 +328,19 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   if (kind == 1 || kind == 2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
-    const int id = pen == 1 ? sent_.patterns.penId : BrushPatternId();
+    const int id = pen == 1 ? sent_.patterns.penId : passes_.BrushPatternId();
     patterns_.SelectPatternPalette(id);
     // A stencil's 1 bits print the GL/2 pen's colour or the PCL
     // foreground: entry 1 of its palette, selected as either.
     const bool stencil = patterns_.StencilPattern(id);
-    if (stencil && inGl2 != 0) SelectPen(1);
+    if (stencil && inGl2 != 0) fill_.SelectPen(1);
     if (pen == 1) {
       line_.SendWidth();
       return;
     }
     if (inGl2 != 0) {
       if (sent_.fillGl2 == 0) {
-        SetFillTypeOf(22, id);
+        fill_.SetFillTypeOf(22, id);
         sent_.fillGl2 = 1;
       }
     } else if (sent_.fillPcl == 0) {
@@ -543,7 +373,7 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
     sent_.fillPcl = 0;
     if (ink == ImageInk::kPatternStencil) {
       SelectPaint(sent_.drawing.brushKind, 2, 0);
-      ops_.SetPatternTransparency(BrushTransparency());
+      ops_.SetPatternTransparency(passes_.BrushTransparency());
       // The rows index the stencil's palette, not the pattern's.
       if (palette != 0) mode_.SelectPalette(palette);
     } else if (ink == ImageInk::kColourStencil) {

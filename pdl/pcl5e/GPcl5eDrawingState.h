@@ -30,10 +30,12 @@
 #include "pdl/pcl5e/GPcl5eClipCell.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
 #include "pdl/pcl5e/GPcl5eLineCell.h"
+#include "pdl/pcl5e/GPcl5eFillCell.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOperationCell.h"
 #include "pdl/pcl5e/GPcl5ePatternCell.h"
+#include "pdl/pcl5e/GPcl5ePassCell.h"
 #include "pdl/pcl5e/GPcl5ePatternTiles.h"
 #include "pdl/pcl5e/GPcl5ePenCell.h"
 #include "pdl/pcl5e/GPcl5eTransformCell.h"
@@ -84,6 +86,9 @@ class GPcl5eDrawingState {
   // The clip cell: the clip in force and the GL/2 input window.
   GPcl5eClipCell& Clip() { return clip_; }
   const GPcl5eClipCell& Clip() const { return clip_; }
+  // The pass cell: the figures a pen or a brush draws in two passes.
+  GPcl5ePassCell& Passes() { return passes_; }
+  const GPcl5ePassCell& Passes() const { return passes_; }
   // The operation cell: the raster operation and the pattern transparency.
   GPcl5eOperationCell& Operation() { return ops_; }
   const GPcl5eOperationCell& Operation() const { return ops_; }
@@ -127,73 +132,6 @@ class GPcl5eDrawingState {
   void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
   // The same with the pattern transparency the paint asks for.
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
-  // Whether the pen edges in two passes: a pen of a tile of two colours
-  // besides white, sent as a stencil of each colour's pixels (the colour
-  // modes), while the operation in force paints with the pattern. Each
-  // figure's edge is then drawn twice along the same outline, once with
-  // each stencil (SelectPenPass).
-  bool PenInTwoPasses() const;
-  // Selects the stencil of the pen's pass (0 the first colour, 1 the
-  // second) for the GL/2 lines: its screen, its palette and pen, the pen's
-  // width, and transparent patterns, so that its 0 bits leave what the
-  // other pass drew.
-  void SelectPenPass(int pass);
-  // Whether fills go in two passes: a brush of a tile of two colours
-  // besides white, sent as a stencil of each colour's pixels (the colour
-  // modes), where fills do not go black. Each fill (of the polygon
-  // buffer, a rectangle, scan lines, a text, an image stencil of the
-  // brush) is then drawn twice over the same area, once with each stencil
-  // as the brush's pattern, under pattern transparency so that a
-  // stencil's 0 bits leave what the other pass drew.
-  bool BrushInTwoPasses() const;
-  // The pass the brush's paint is selected for from now on (0 the first
-  // colour's stencil, 1 the second's): the next selection of the brush
-  // sends the pass's pattern. EndBrushPasses goes back to the first, the
-  // brush selected afresh for the next fill.
-  void SelectBrushPass(int pass);
-  void EndBrushPasses();
-  // Writes a fill with the brush: `fill` once, or with a brush of two
-  // stencils once with each pass selected (stopping at a write that
-  // fails), the first pass selected again after; a GL/2 figure's fill
-  // (gl2Figure) also in the mask passes (InMaskPasses).
-  void InBrushPasses(const std::function<void()>& fill, bool gl2Figure = false);
-  // Whether the pen (pen 1) or the brush (2) paints a GL/2 figure in two
-  // mask passes: in the monochrome mode, on a printer that takes raster
-  // operations, a tile with white halftoned into ink bits under a
-  // transparent pattern copy (0xF0, or 0xFC with the figure's black
-  // source). Its white is to leave the page and its colour to cover it
-  // with the colour's halftone; the printer's pattern transparency leaves
-  // out the halftone's paper dots too (a colour over black printed
-  // black). The first pass paints the tile's mask (ink where it is white)
-  // with the pattern or the page (0xFA), which makes the pixels the tile
-  // paints white; the second the halftone with the pattern and the page
-  // (0xA0), which lays it there and leaves the page under the tile's
-  // white; both opaque. The operation in force goes again after them
-  // (EndPenPasses, EndBrushPasses).
-  bool InMaskPasses(int32_t pen) const;
-  // In a job in grays on a printer without raster operations, under a
-  // transparent copy of the pattern (0xA0F0, 0xA0FC), the tile of the
-  // pen (1) or the brush (2) set for the figure, whose paper dots the
-  // printer would leave out with its white: the generator lays such a
-  // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
-  const GPatternSource* TileOverItsFigure(int32_t pen) const;
-  // After a pen's passes: the operation in force again where they were
-  // mask passes.
-  void EndPenPasses();
-  // Downloads the masks of the pen and the brush that paint in mask
-  // passes and have none yet: before a figure, so that no pattern goes
-  // out while the polygon buffer is open. A tile whose mask cannot be
-  // sent is painted as before.
-  void ReadyMasks();
-  // The brush's pattern for the pass in force, and the pattern
-  // transparency a fill with the brush takes: transparent in two passes,
-  // opaque for a paint that prints its paper pixels white, else the one
-  // the raster operation asks for.
-  int BrushPatternId() const;
-  int32_t BrushTransparency() const;
-  // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
-  // white whatever the pattern transparency.
-  bool PaintsOpaque(int32_t kind, int32_t pen) const;
   // Selects a colour as the paint of pen 1 (GL/2 edges) or pen 2 (fills;
   // in PCL the foreground): in the colour modes by the pen's entry of the
   // palette the colour chooses, in the monochrome mode as its fill.
@@ -258,16 +196,6 @@ class GPcl5eDrawingState {
 
  private:
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
-  void SelectPen(int pen);
-  // The pen's screen (SV): its lines through a shading (type 1, option the
-  // level), a pattern (22, its id) or solid (0), sent now.
-  void SetPenScreen(int32_t type, int32_t option);
-  // The screen the next lines go with, sent where the printer holds another.
-  void SelectScreen(int32_t type, int32_t option);
-  void SetFillType(int type);
-  // "FT" with the type and its option, then character fill mode 2, always
-  // written whole.
-  void SetFillTypeOf(int type, int option);
   // Whether the image palette id (3 to 9) holds those colours already.
   bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
 
@@ -282,10 +210,10 @@ class GPcl5eDrawingState {
   GPcl5ePenCell pen_;
   GPcl5ePatternCell patterns_;
   GPcl5eOperationCell ops_;
+  GPcl5eFillCell fill_;
+  GPcl5ePassCell passes_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).
-  int brushPass_ = 0;
-  bool brushMaskPasses_ = false;
   // Selects a colour pen's colour for the GL/2 lines (SetPenColor): in
   // the monochrome mode its screen, in the colour modes its palette, pen 1
   // and solid lines, and the pen's colour written where the printer holds

@@ -26,7 +26,7 @@ void GPcl5eDrawingState::SelectPaintOfWithTransparency(int32_t pen, int32_t inGl
 }
 
 void GPcl5eDrawingState::SelectPenForOpenFigure() {
-  ops_.SetPatternTransparency(sent_.drawing.flags == 1 && PaintsOpaque(sent_.drawing.penKind, 1)
+  ops_.SetPatternTransparency(sent_.drawing.flags == 1 && passes_.PaintsOpaque(sent_.drawing.penKind, 1)
                              ? 0
                              : sent_.patternTransparency);
   SelectPaint(sent_.drawing.penKind, 1, 1);

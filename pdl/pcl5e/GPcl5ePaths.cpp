@@ -134,11 +134,11 @@ void GPcl5ePaths::ClosePolygonSubpath() {
 void GPcl5ePaths::BeginFigure(bool closed) {
   if (closed) drawing_.Pen().CloseFigures();
   if (drawing_.Pen().FigureCloses()) drawing_.Pen().OpenPolygon();
-  if (!drawing_.Pen().InPolygon() && drawing_.PenInTwoPasses()) {
+  if (!drawing_.Pen().InPolygon() && drawing_.Passes().PenInTwoPasses()) {
     // An open figure is stroked as it is drawn: with a pen of two
     // stencils, with the pass's (DrawInPenPasses draws it again for the
     // other).
-    drawing_.SelectPenPass(penPass_ == 1 ? 1 : 0);
+    drawing_.Passes().SelectPenPass(penPass_ == 1 ? 1 : 0);
     strokedInPasses_ = true;
   } else if (!drawing_.Pen().InPolygon()) {
     // An open figure is stroked as it is drawn.
@@ -156,13 +156,13 @@ void GPcl5ePaths::FillAndEdge() {
     return;
   }
   if (drawing_.Fills()) FillInBrushPasses("FP%fA%A0", drawing_.FillRule());
-  if (drawing_.Edges() && drawing_.PenInTwoPasses()) {
+  if (drawing_.Edges() && drawing_.Passes().PenInTwoPasses()) {
     // A pen of two stencils edges the buffer's outline once with each.
     for (int pass = 0; pass < 2; ++pass) {
-      drawing_.SelectPenPass(pass);
+      drawing_.Passes().SelectPenPass(pass);
       context_.output.Emit("EP");
     }
-    drawing_.EndPenPasses();
+    drawing_.Passes().EndPenPasses();
   } else if (drawing_.Edges()) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
@@ -175,7 +175,7 @@ void GPcl5ePaths::FillAndEdge() {
 void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
   // A brush of two stencils fills the same area once with each; any other
   // brush once.
-  drawing_.InBrushPasses(
+  drawing_.Passes().InBrushPasses(
       [&] {
         drawing_.SelectPaintOfWithTransparency(2, 1);
         context_.output.Emit(fill, value);
@@ -599,8 +599,8 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   if (base_.PathDepth() > 0 || penPass_ >= 0) return false;
   // The masks of a pen and a brush painted in mask passes go before the
   // figure.
-  drawing_.ReadyMasks();
-  if (!drawing_.PenInTwoPasses()) return false;
+  drawing_.Passes().ReadyMasks();
+  if (!drawing_.Passes().PenInTwoPasses()) return false;
   // The first pass draws the graphic whole: what goes through the polygon
   // buffer is filled and edged with both stencils there (FillAndEdge); what
   // is stroked as it is drawn takes the first stencil, and the graphic is
@@ -621,7 +621,7 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   }
   penPass_ = -1;
   strokedInPasses_ = false;
-  drawing_.EndPenPasses();
+  drawing_.Passes().EndPenPasses();
   return true;
 }
 
@@ -926,7 +926,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
 void GPcl5ePaths::FillRectangle(const GRect& rect) {
   // A brush of two stencils fills the rectangle once with each (the window
   // is open after the first); so does a brush in mask passes.
-  drawing_.InBrushPasses([&] {
+  drawing_.Passes().InBrushPasses([&] {
     drawing_.SelectPaintOfWithTransparency(2, 1);
     const bool rectangles = (context_.capabilities & GPcl5eCapability::kCapRectangles) != 0;
     if (!rectangles) DropPolygonCache();
@@ -1022,13 +1022,13 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   const bool clipped = drawing_.Clip().ClipRectangle(clip, true);
   if (clipped && (y < clip.top || y >= clip.bottom)) return;
   drawing_.Mode().SetMode(1);
-  const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
-  if (!twoPasses) drawing_.Operation().SetPatternTransparency(drawing_.BrushTransparency());
+  const bool twoPasses = drawing_.Passes().BrushInTwoPasses() || drawing_.Passes().InMaskPasses(2);
+  if (!twoPasses) drawing_.Operation().SetPatternTransparency(drawing_.Passes().BrushTransparency());
   // The runs are clipped here: a window left from a clip would cut them
   // twice.
   drawing_.Clip().OpenWindow(true);
   // A brush of two stencils fills the row's runs once with each.
-  drawing_.InBrushPasses(
+  drawing_.Passes().InBrushPasses(
       [&] {
         if (twoPasses) drawing_.SelectPaintOfWithTransparency(2, 1);
         EmitScanRuns(shape, y, rowPieces, clipped);

@@ -387,7 +387,7 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
   // The brush pattern's colours as they went into its palette.
   int palette = 0;
   const GPaletteTable* held = nullptr;
-  if (!drawing_.Patterns().PatternPalette(drawing_.BrushPatternId(), palette, held)) held = nullptr;
+  if (!drawing_.Patterns().PatternPalette(drawing_.Passes().BrushPatternId(), palette, held)) held = nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -874,7 +874,7 @@ void GPcl5eRaster::DrawTwoColours(const GBitmap& given, GRect source, GRect dest
     // A brush of two stencils prints such pixels once with each.
     const auto write = [&] { WriteImage(given, 0, 0, source, destination, clip, 0, &stencil); };
     if (paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush)
-      drawing_.InBrushPasses(write);
+      drawing_.Passes().InBrushPasses(write);
     else
       write();
     if (context_.output.Status() != 0) return;

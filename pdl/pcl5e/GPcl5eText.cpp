@@ -374,7 +374,7 @@ void WriteCharacterCode(GPcl5eOutput& output, uint16_t c, bool twoBytes) {
 void GPcl5eText::PrintInBrushPasses(const TextRun& run) {
   // A brush of two stencils: the run goes twice from its start, its
   // characters filled with each stencil in turn.
-  drawing_.InBrushPasses([&] { PrintText(run); });
+  drawing_.Passes().InBrushPasses([&] { PrintText(run); });
 }
 
 void GPcl5eText::PrintText(const TextRun& run) {

@@ -251,8 +251,8 @@ void GPcl5eTileCover::StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>
 }
 
 void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  const GPatternSource* brush = drawing_.TileOverItsFigure(2);
-  const GPatternSource* pen = !drawing_.Line().Dashed() || Dashable() ? drawing_.TileOverItsFigure(1) : nullptr;
+  const GPatternSource* brush = drawing_.Passes().TileOverItsFigure(2);
+  const GPatternSource* pen = !drawing_.Line().Dashed() || Dashable() ? drawing_.Passes().TileOverItsFigure(1) : nullptr;
   std::vector<Figure> figures;
   std::vector<std::vector<bool>> chords;
   if (base_.PathDepth() > 0 || drawing_.Operation().LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
