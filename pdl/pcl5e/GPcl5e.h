@@ -228,7 +228,7 @@ class GPcl5e : public GPdlGenerator {
 
   // Runs a drawing operation of a shape: one drawn alone (no path under
   // way) paints what the raster operation in force gives its pen and brush
-  // (GPcl5eDrawingState::BeginShapePaints), nothing where neither prints.
+  // (GPcl5eOperationCell::BeginShapePaints), nothing where neither prints.
   template <typename Part, typename... Parameters, typename... Arguments>
   int16_t Shape(Part& part, void (Part::*operation)(Parameters...), Arguments&&... arguments) {
     if (GetPathDepth() > 0 || GetClipPathFlag() != 0)

@@ -1,22 +1,22 @@
-// GPcl5eDrawingState: the drawing state of a PCL 5e page: the pen (its
-// paint, width, dashes, caps and joins), the brush and its colour, the fill
-// rule, the clip (its input window, or the visible pieces of a clip of
-// several rectangles or an outside clip), the raster operation with its
-// transparencies, and the paints as the printer takes them: colours by
-// palette or as gray patterns, pattern tiles downloaded into the pen
-// palette, each selected in PCL or GL/2. A setting goes out only where the
-// sent record says the printer lacks it. It is the state part, the only
-// holder of the sent record (GPcl5eSentState): the drawers ask this part
-// what is in force and call its verbs. Its cells own slices of the record
-// and alone write their instructions: the font (GPcl5eFontCell), the page
-// transform (GPcl5eTransformCell), the pen's place and the figure under
-// way (GPcl5ePenCell). Its
-// piece, the mode part (GPcl5eMode), is made by it on the same record and
-// reached through it (Mode) by the other parts and the generator. It
-// writes through the context's output, switches modes and palettes
-// through its mode part, has tiles defined by the raster part
-// (GPcl5ePatternTiles), and hands the paints of a pen or brush to the
-// base's painter.
+// GPcl5eDrawingState: the drawing state of a PCL 5e page, the state part:
+// the only holder of the sent record (GPcl5eSentState), which it cuts into
+// cells, each owning its slice of the record and alone writing its
+// instructions, each where the printer holds another value: the window and
+// clip (GPcl5eClipCell), the pen's line (GPcl5eLineCell), the pen's place
+// and the figure under way (GPcl5ePenCell), the font (GPcl5eFontCell), the
+// page transform (GPcl5eTransformCell), the raster operation and pattern
+// transparency (GPcl5eOperationCell), the patterns downloaded
+// (GPcl5ePatternCell, whose tiles the raster part defines through
+// GPcl5ePatternTiles), the GL/2 pen, screen and fill type
+// (GPcl5eFillCell) and the passes of a pen or a brush of two
+// (GPcl5ePassCell). It holds itself the paints of the pen and the brush:
+// colours by palette or as gray patterns, tiles as patterns, each
+// selected in PCL or GL/2; the printer readied for an image's rows; the
+// image palettes. Its piece, the mode part (GPcl5eMode), is made by it on
+// the same record and reached through it (Mode) by the other parts and
+// the generator; the drawers ask it and its cells what is in force and
+// call their verbs. It hands the paints of a pen or brush to the base's
+// painter.
 #pragma once
 
 #include <cstddef>

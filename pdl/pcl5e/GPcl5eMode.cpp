@@ -1,5 +1,5 @@
 // GPcl5eMode: the switching between PCL and GL/2, the GL/2 set-up of a
-// page, the input window, the palette selected, the cursor and the
+// page, the palette selected, the cursor and the
 // colour and rendering set-up.
 #include <algorithm>
 #include <cstring>

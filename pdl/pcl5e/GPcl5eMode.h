@@ -1,7 +1,7 @@
 // GPcl5eMode: the language the PCL 5e printer reads and what goes with
 // it: the switching between PCL and GL/2 (with the settings pending in the
-// mode entered), the GL/2 set-up of a page, the GL/2 input window of the
-// clip, the palette selected, the PCL cursor, the source transparency and
+// mode entered; the clip's input window through the clip cell,
+// GPcl5eClipCell), the GL/2 set-up of a page, the palette selected, the PCL cursor, the source transparency and
 // print direction (PCL settings that a mode switch or a drawer asks for),
 // the page's orientation and paper, and the colour and rendering set-up of
 // a job or a medium. It is a piece of the state part: the drawing state
