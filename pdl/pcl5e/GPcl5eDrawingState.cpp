@@ -1,9 +1,10 @@
-// The PCL 5e generator's graphics state: pens, brushes, line ends and
-// joins, dashes, fill rules, clips and raster operations become GL/2
-// instructions and PCL escapes, and colours become GL/2 pen colours,
-// shading levels or downloaded halftone patterns made from the job's
-// dither matrix. What the printer holds is remembered, so that unchanged
-// settings are not sent again.
+// The PCL 5e generator's drawing state: the paints of the pen and the
+// brush become GL/2 pen colours, palette entries, shading levels or
+// patterns (gray patterns made from the job's dither matrix, tiles
+// through the pattern cell), selected in PCL or GL/2, and the printer is
+// readied for an image's rows; its cells write the rest of the state.
+// What the printer holds is remembered, so that unchanged settings are
+// not sent again.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -1,6 +1,5 @@
-// The sent record's questions and verbs the drawers call: what is in
-// force, and what they wrote themselves, put into the record that the
-// state part alone holds.
+// The drawing state's questions and verbs the drawers call: the pen and
+// brush set, what else is in force, and the image palettes loaded.
 #include <utility>
 
 #include "graphics/GColor.h"
