@@ -79,30 +79,22 @@ class GPcl5eDrawingState {
   // The font cell: the font, text path and direction, simulations and
   // label rotation in force, each written where the printer holds another.
   GPcl5eFontCell& Font() { return font_; }
-  const GPcl5eFontCell& Font() const { return font_; }
   // The transform cell: the page transform and its GL/2 scaling.
   GPcl5eTransformCell& Transform() { return transform_; }
-  const GPcl5eTransformCell& Transform() const { return transform_; }
   // The clip cell: the clip in force and the GL/2 input window.
   GPcl5eClipCell& Clip() { return clip_; }
-  const GPcl5eClipCell& Clip() const { return clip_; }
   // The pass cell: the figures a pen or a brush draws in two passes.
   GPcl5ePassCell& Passes() { return passes_; }
-  const GPcl5ePassCell& Passes() const { return passes_; }
   // The operation cell: the raster operation and the pattern transparency.
   GPcl5eOperationCell& Operation() { return ops_; }
-  const GPcl5eOperationCell& Operation() const { return ops_; }
   // The pattern cell: the gray and tile patterns downloaded, and where
   // each went.
   GPcl5ePatternCell& Patterns() { return patterns_; }
-  const GPcl5ePatternCell& Patterns() const { return patterns_; }
   // The line cell: the pen's width, line type, ends and joins.
   GPcl5eLineCell& Line() { return line_; }
-  const GPcl5eLineCell& Line() const { return line_; }
   // The pen cell: the GL/2 pen's place, the figure under way and the
   // polygon cached, each move written by it.
   GPcl5ePenCell& Pen() { return pen_; }
-  const GPcl5ePenCell& Pen() const { return pen_; }
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
