@@ -126,6 +126,25 @@ std::u16string ModuleDirectory(HMODULE module) {
   return slash == std::u16string::npos ? std::u16string() : text.substr(0, slash + 1);
 }
 
+// The directory of the printer's driver files (its driver path's), where
+// the resource module is installed beside them; empty when the spooler
+// does not say.
+std::u16string DriverDirectory(HANDLE printer) {
+  if (printer == nullptr) return std::u16string();
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_2W) || needed > (1u << 20)) return std::u16string();
+  // Aligned for the record at the start of the buffer.
+  std::vector<uint64_t> buffer((needed + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+  auto* bytes = reinterpret_cast<LPBYTE>(buffer.data());
+  if (!GetPrinterDriverW(printer, nullptr, 2, bytes, needed, &needed)) return std::u16string();
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(bytes);
+  if (info->pDriverPath == nullptr) return std::u16string();
+  const std::u16string path(info->pDriverPath);
+  const size_t slash = path.find_last_of(u'\\');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
 int16_t ReadShortLE(const BYTE* bytes) {
   return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
@@ -634,9 +653,13 @@ int GNT40DriverSettings::IsRemotePrinter() {
 
 RWWString GNT40DriverSettings::GetResourceModulePath() {
   const RWWString name = GDriverInstance::GetResourceModulePath();
+  // Beside the module when the factory knows it; a print side composed
+  // without a module handle (whose module would be the process's own) finds
+  // it beside the printer's driver files, where it is installed with them.
   GOSFactory* factory = SettingsFactory();
-  if (factory == nullptr) return name;
-  const std::u16string directory = ModuleDirectory(factory->GetModuleHandle());
+  HMODULE module = factory != nullptr ? factory->GetModuleHandle() : nullptr;
+  std::u16string directory = module != nullptr ? ModuleDirectory(module) : std::u16string();
+  if (directory.empty()) directory = DriverDirectory(GetPrinterHandle());
   if (directory.empty()) return name;
   return Wide(directory + U16(name));
 }

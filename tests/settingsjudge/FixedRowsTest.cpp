@@ -37,6 +37,12 @@ const FixedRow kRows[] = {
     {"offered-resolution-printed", "app res=#1 copies=2; print", {}},
     {"copies-on-the-sheet", "doc basics.copies 3 ok; print", {}},
     {"booklet-printed", "doc finishing.booklet #9 ok; print", {}},
+    // The print side reads the Finishing page's list of booklets from the
+    // same resources: a right-bound or Legal booklet is printed, and kept
+    // when the DEVMODE comes in the layout of before an upgrade.
+    {"right-bound-booklet-printed", "doc finishing.booklet #2 ok; print", {}},
+    {"legal-booklet-printed", "doc finishing.booklet #3 ok; print", {}},
+    {"legal-booklet-over-an-upgrade-from-the-framing", "codec 1; doc finishing.booklet #3 ok; upgrade from=framing", {}},
     {"resolution-of-its-own", "app res=#1 yres=600", {}},
     {"cancelled-sheet", "doc finishing.duplex off cancel", {}},
     {"envelope-feeder-installed", "device configure.envelope-feeder on ok; app source=5", {}},

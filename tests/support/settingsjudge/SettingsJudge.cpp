@@ -989,6 +989,26 @@ void SettingsJudge::CheckJob(const std::string& language, const SettingsJob& job
               bookletHeld());
   if (!sheetIsPage && booklet && first.duplex == 0)
     found("booklet", 0, "the Finishing page's booklet is \"" + ToUtf8(look.booklet) + "\", and the job prints one-sided");
+  // A booklet prints on the sheet its label names ("Legal (Left Binding)"),
+  // a portrait document's pages side by side on landscape sides.
+  if (booklet) {
+    const std::string label = ToUtf8(Trimmed(look.booklet));
+    const std::string sheet = label.substr(0, label.find(" ("));
+    static const std::map<std::string, int> kSheets = {{"Letter", 1}, {"Legal", 5}, {"A4", 9}, {"A3", 8}, {"11x17", 3}};
+    const auto at = kSheets.find(sheet);
+    const std::set<std::string> names = at != kSheets.end() ? PaperNames(at->second) : std::set<std::string>();
+    const std::string pjlPaper = job.Pjl("PAPER");
+    if (!names.empty() && ((!pjlPaper.empty() && names.count(pjlPaper) == 0) ||
+                           (!first.paper.empty() && names.count(first.paper) == 0)))
+      found("booklet paper", 0,
+            "the Finishing page's booklet is \"" + label + "\", and the job prints on " +
+                (pjlPaper.empty() ? first.paper : pjlPaper) + bookletHeld());
+    if (!landscape && !look.rotated && first.orientation >= 0 && language != "postscript" && first.orientation != 1 &&
+        first.orientation != 3)
+      found("booklet", first.orientation,
+            "the Finishing page's booklet is \"" + label + "\", and the portrait document's first side is not landscape" +
+                bookletHeld());
+  }
   // A one-page document is one side; printed two-sided (in reverse order,
   // say), its sheet's blank back side may go with it.
   if (!booklet && job.sides.size() > (first.duplex != 0 ? 2u : 1u))
