@@ -166,23 +166,23 @@ int16_t GPcl5e::PageEnd(GPageEnd* command) { return Answer(pageWriter_, &GPcl5eP
 
 int16_t GPcl5e::SetBrush(GBrush* brush) { return Answer(drawing_, &GPcl5eDrawingState::SetBrush, brush); }
 int16_t GPcl5e::SetNoBrush(GNoBrush* brush) { return Answer(drawing_, &GPcl5eDrawingState::SetNoBrush, brush); }
-int16_t GPcl5e::SetPen(GPen* pen) { return Answer(drawing_, &GPcl5eDrawingState::SetPen, pen); }
-int16_t GPcl5e::SetNoPen(GNoPen* pen) { return Answer(drawing_, &GPcl5eDrawingState::SetNoPen, pen); }
-int16_t GPcl5e::SetDashedPen(GDashedPen* pen) { return Answer(drawing_, &GPcl5eDrawingState::SetDashedPen, pen); }
-int16_t GPcl5e::SetLineCap(GCap* cap) { return Answer(drawing_, &GPcl5eDrawingState::SetLineCap, cap); }
-int16_t GPcl5e::SetLineJoin(GJoint* joint) { return Answer(drawing_, &GPcl5eDrawingState::SetLineJoin, joint); }
-int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return Answer(drawing_, &GPcl5eDrawingState::SetMiterJoin, joint); }
+int16_t GPcl5e::SetPen(GPen* pen) { return Answer(drawing_.Line(), &GPcl5eLineCell::SetPen, pen); }
+int16_t GPcl5e::SetNoPen(GNoPen* pen) { return Answer(drawing_.Line(), &GPcl5eLineCell::SetNoPen, pen); }
+int16_t GPcl5e::SetDashedPen(GDashedPen* pen) { return Answer(drawing_.Line(), &GPcl5eLineCell::SetDashedPen, pen); }
+int16_t GPcl5e::SetLineCap(GCap* cap) { return Answer(drawing_.Line(), &GPcl5eLineCell::SetLineCap, cap); }
+int16_t GPcl5e::SetLineJoin(GJoint* joint) { return Answer(drawing_.Line(), &GPcl5eLineCell::SetLineJoin, joint); }
+int16_t GPcl5e::SetMiterJoin(GMiterJoint* joint) { return Answer(drawing_.Line(), &GPcl5eLineCell::SetMiterJoin, joint); }
 int16_t GPcl5e::SetFillMode(GFillMode* fillMode) { return Answer(drawing_, &GPcl5eDrawingState::SetFillMode, fillMode); }
-int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return Answer(drawing_, &GPcl5eDrawingState::ClipToPage, clip); }
-int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return Answer(drawing_, &GPcl5eDrawingState::ClipToPath, clip); }
+int16_t GPcl5e::ClipToPage(GClipToPage* clip) { return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToPage, clip); }
+int16_t GPcl5e::ClipToPath(GClipToPath* clip) { return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToPath, clip); }
 int16_t GPcl5e::ClipToRectangles(GClipToRectangle* clip) {
-  return Answer(drawing_, &GPcl5eDrawingState::ClipToRectangles, clip);
+  return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToRectangles, clip);
 }
 int16_t GPcl5e::ClipToRectangle(GClipToSingleRectangle* clip) {
-  return Answer(drawing_, &GPcl5eDrawingState::ClipToRectangle, clip);
+  return Answer(drawing_.Clip(), &GPcl5eClipCell::ClipToRectangle, clip);
 }
 int16_t GPcl5e::SetRasterOperation(GRasterOperation* operation) {
-  return Answer(drawing_, &GPcl5eDrawingState::SetRasterOperation, operation);
+  return Answer(drawing_.Operation(), &GPcl5eOperationCell::SetRasterOperation, operation);
 }
 int16_t GPcl5e::SetPenPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetPenPattern, paint); }
 int16_t GPcl5e::SetBrushPattern(GPaint* paint) { return Answer(drawing_, &GPcl5eDrawingState::SetBrushPattern, paint); }

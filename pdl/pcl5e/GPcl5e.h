@@ -32,7 +32,7 @@
 // through the mode's verbs. The context is data only: each part is handed
 // the parts below it and what it calls of the generator base on their
 // own. Where the drawing state needs a drawer (the tile of a pattern
-// brush), it asks through an interface it declares (GPcl5ePatternTiles),
+// brush), it asks through an interface below it (GPcl5ePatternTiles),
 // which the raster part implements.
 #pragma once
 
@@ -228,12 +228,12 @@ class GPcl5e : public GPdlGenerator {
 
   // Runs a drawing operation of a shape: one drawn alone (no path under
   // way) paints what the raster operation in force gives its pen and brush
-  // (GPcl5eDrawingState::BeginShapePaints), nothing where neither prints.
+  // (GPcl5eOperationCell::BeginShapePaints), nothing where neither prints.
   template <typename Part, typename... Parameters, typename... Arguments>
   int16_t Shape(Part& part, void (Part::*operation)(Parameters...), Arguments&&... arguments) {
     if (GetPathDepth() > 0 || GetClipPathFlag() != 0)
       return Answer(part, operation, std::forward<Arguments>(arguments)...);
-    if (drawing_.BeginShapePaints()) (part.*operation)(std::forward<Arguments>(arguments)...);
+    if (drawing_.Operation().BeginShapePaints()) (part.*operation)(std::forward<Arguments>(arguments)...);
     drawing_.EndShapePaints();
     return output_.TakeStatus();
   }

@@ -1,9 +1,10 @@
-// The PCL 5e generator's graphics state: pens, brushes, line ends and
-// joins, dashes, fill rules, clips and raster operations become GL/2
-// instructions and PCL escapes, and colours become GL/2 pen colours,
-// shading levels or downloaded halftone patterns made from the job's
-// dither matrix. What the printer holds is remembered, so that unchanged
-// settings are not sent again.
+// The PCL 5e generator's drawing state: the paints of the pen and the
+// brush become GL/2 pen colours, palette entries, shading levels or
+// patterns (gray patterns made from the job's dither matrix, tiles
+// through the pattern cell), selected in PCL or GL/2, and the printer is
+// readied for an image's rows; its cells write the rest of the state.
+// What the printer holds is remembered, so that unchanged settings are
+// not sent again.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,236 +56,6 @@ void Pcl5eRgbOf(const GColorPaint* paint, uint8_t rgb[3]) {
 bool Pcl5eIsBlack(const uint8_t rgb[3]) { return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0; }
 bool Pcl5eIsWhite(const uint8_t rgb[3]) { return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255; }
 
-// The region a clip of rectangles leaves visible within the universe (the
-// rectangles' inside, or with `outside` what of the universe they leave),
-// as disjoint rectangles: the rectangles' top and bottom edges cut the
-// plane into bands; in each band the spans the rectangles cover are merged
-// (and with `outside` their gaps taken instead), and a span continues the
-// piece of equal extent that ends on the band's top.
-std::vector<GRect> Pcl5eVisibleClipPieces(const std::vector<GRect>& given, bool outside, const GRect& universe) {
-  std::vector<GRect> rects;
-  for (const GRect& r : given) {
-    GRect n(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-            std::max(r.top, r.bottom));
-    if (outside) n = n.Intersect(universe);
-    if (n.left < n.right && n.top < n.bottom) rects.push_back(n);
-  }
-  std::vector<int16_t> ys;
-  if (outside) {
-    if (universe.left >= universe.right || universe.top >= universe.bottom) return {};
-    ys = {universe.top, universe.bottom};
-  }
-  for (const GRect& r : rects) {
-    ys.push_back(r.top);
-    ys.push_back(r.bottom);
-  }
-  std::sort(ys.begin(), ys.end());
-  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  std::vector<GRect> pieces;
-  std::vector<size_t> open, nextOpen;  // pieces ending on the band's top
-  std::vector<std::pair<int16_t, int16_t>> covered, spans;
-  for (size_t j = 0; j + 1 < ys.size(); ++j) {
-    const int16_t top = ys[j], bottom = ys[j + 1];
-    covered.clear();
-    for (const GRect& r : rects)
-      if (r.top <= top && bottom <= r.bottom) covered.emplace_back(r.left, r.right);
-    std::sort(covered.begin(), covered.end());
-    spans.clear();
-    for (const auto& c : covered) {
-      if (!spans.empty() && c.first <= spans.back().second)
-        spans.back().second = std::max(spans.back().second, c.second);
-      else
-        spans.push_back(c);
-    }
-    if (outside) {
-      std::vector<std::pair<int16_t, int16_t>> gaps;
-      int16_t from = universe.left;
-      for (const auto& s : spans) {
-        if (from < s.first) gaps.emplace_back(from, s.first);
-        from = std::max(from, s.second);
-      }
-      if (from < universe.right) gaps.emplace_back(from, universe.right);
-      spans = std::move(gaps);
-    }
-    nextOpen.clear();
-    for (const auto& s : spans) {
-      const auto above = std::find_if(open.begin(), open.end(), [&](size_t k) {
-        return pieces[k].left == s.first && pieces[k].right == s.second && pieces[k].bottom == top;
-      });
-      if (above != open.end()) {
-        pieces[*above].bottom = bottom;
-        nextOpen.push_back(*above);
-      } else {
-        nextOpen.push_back(pieces.size());
-        pieces.emplace_back(s.first, top, s.second, bottom);
-      }
-    }
-    open.swap(nextOpen);
-  }
-  return pieces;
-}
-
-// A path's outline as closed polygons in drawing units, its curves
-// flattened: each piece of the path (a rectangle, a polygon, a run of
-// curves, or a path within it) is a figure of its own, as the path's
-// drawing makes it one.
-using Pcl5eOutline = std::vector<std::vector<std::pair<double, double>>>;
-
-// Points the outline holds at most (a path read from a damaged spool file
-// may hold any number): past them curves go as their chords, and a figure
-// that would pass them as its bounding rectangle.
-constexpr size_t kPcl5eMostOutlinePoints = 4096;
-// Rows times edges read at most: a taller outline is read every few rows.
-constexpr double kPcl5eMostCrossings = 1 << 24;
-
-void Pcl5eFlatten(GGraphic* graphic, Pcl5eOutline& outline, size_t& points, int depth) {
-  if (graphic == nullptr || depth > 8) return;
-  if (auto* path = dynamic_cast<GPathGraphic*>(graphic)) {
-    for (size_t i = 0; i < path->MemberCount(); ++i) Pcl5eFlatten(path->MemberAt(i), outline, points, depth + 1);
-    return;
-  }
-  auto* shape = dynamic_cast<GShapeGraphic*>(graphic);
-  if (shape == nullptr) return;
-  std::vector<std::pair<double, double>> polygon;
-  if (dynamic_cast<GRectangleGraphic*>(shape) != nullptr ||
-      points + shape->GetPointCount() + 4 > kPcl5eMostOutlinePoints) {
-    const GRect b = shape->GetBounds();
-    polygon = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
-  } else if (dynamic_cast<GPolyBezierGraphic*>(shape) != nullptr) {
-    GShortPoint from = shape->GetStartPoint();
-    polygon.emplace_back(from.x, from.y);
-    for (uint32_t k = 0; k < shape->GetBezierCount(); ++k) {
-      const GShortPoint* p = shape->GetPoint(k * 3);
-      // A chord for every 4 units of the control polygon, at most 64.
-      const double reach = std::hypot(p[0].x - from.x, p[0].y - from.y) + std::hypot(p[1].x - p[0].x, p[1].y - p[0].y) +
-                           std::hypot(p[2].x - p[1].x, p[2].y - p[1].y);
-      const int n = points + polygon.size() < kPcl5eMostOutlinePoints
-                        ? static_cast<int>(std::clamp(reach / 4, 1.0, 64.0))
-                        : 1;
-      for (int i = 1; i <= n; ++i) {
-        double x = 0, y = 0;
-        GPcl5eGeometry::CurvePoint(from, p[0], p[1], p[2], static_cast<double>(i) / n, x, y);
-        polygon.emplace_back(x, y);
-      }
-      from = p[2];
-    }
-  } else {
-    for (uint32_t i = 0; i < shape->GetPointCount(); ++i)
-      polygon.emplace_back(shape->GetPoint(i)->x, shape->GetPoint(i)->y);
-  }
-  // Fewer than three points enclose nothing.
-  if (polygon.size() < 3) return;
-  points += polygon.size();
-  outline.push_back(std::move(polygon));
-}
-
-// The rows' spans (of step units each, from first to last) merged into
-// bands: a span joins the band above while neither of its edges strays
-// more than tolerance from the band's.
-std::vector<GRect> Pcl5eMergedBands(const std::vector<std::vector<std::pair<double, double>>>& rows, int32_t first,
-                                    int32_t last, int32_t step, double tolerance) {
-  using Span = std::pair<double, double>;
-  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
-  std::vector<GRect> bands;
-  // The band under way: its first row and each span's least and most left
-  // and right edges.
-  int32_t from = first;
-  std::vector<std::array<double, 4>> edgesOf;
-  const auto close = [&](int32_t to) {
-    for (const auto& e : edgesOf) {
-      const GRect band(clamp16((e[0] + e[1]) / 2), static_cast<int16_t>(from), clamp16((e[2] + e[3]) / 2),
-                       static_cast<int16_t>(to));
-      if (band.left < band.right && band.top < band.bottom) bands.push_back(band);
-    }
-  };
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const std::vector<Span>& spans = rows[r];
-    bool fits = r > 0 && spans.size() == edgesOf.size();
-    for (size_t k = 0; fits && k < spans.size(); ++k) {
-      const auto& e = edgesOf[k];
-      fits = std::max(e[1], spans[k].first) - std::min(e[0], spans[k].first) <= tolerance &&
-             std::max(e[3], spans[k].second) - std::min(e[2], spans[k].second) <= tolerance;
-    }
-    const auto row = static_cast<int32_t>(first + static_cast<int32_t>(r) * step);
-    if (!fits) {
-      close(row);
-      from = row;
-      edgesOf.clear();
-      for (const Span& s : spans) edgesOf.push_back({s.first, s.first, s.second, s.second});
-    } else {
-      for (size_t k = 0; k < spans.size(); ++k) {
-        auto& e = edgesOf[k];
-        e = {std::min(e[0], spans[k].first), std::max(e[1], spans[k].first), std::min(e[2], spans[k].second),
-             std::max(e[3], spans[k].second)};
-      }
-    }
-  }
-  close(last);
-  return bands;
-}
-
-// What the outline's inside covers (rule 1 non-zero winding, otherwise
-// even-odd), as disjoint rectangles: each row of units is read across its
-// middle, and neighbouring rows whose spans' edges stay within a tolerance
-// make one band, whose edges stand in the middle of theirs. The tolerance
-// starts at 4 units and doubles until the bands are at most `most`.
-std::vector<GRect> Pcl5eInsideBands(const Pcl5eOutline& outline, int32_t rule, size_t most) {
-  struct Edge {
-    double x0, y0, x1, y1;
-    int direction;
-  };
-  std::vector<Edge> edges;
-  double top = 0, bottom = 0;
-  for (const auto& polygon : outline)
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      const auto& a = polygon[i];
-      const auto& b = polygon[(i + 1) % polygon.size()];
-      if (edges.empty()) top = bottom = a.second;
-      top = std::min({top, a.second, b.second});
-      bottom = std::max({bottom, a.second, b.second});
-      if (a.second == b.second) continue;
-      edges.push_back(a.second < b.second ? Edge{a.first, a.second, b.first, b.second, 1}
-                                          : Edge{b.first, b.second, a.first, a.second, -1});
-    }
-  if (edges.empty()) return {};
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  const auto first = static_cast<int32_t>(std::max(-32768.0, std::floor(top)));
-  const auto last = static_cast<int32_t>(std::min(32767.0, std::ceil(bottom)));
-  // The spans of every row (of `step` units), the rows from `first` on.
-  const auto step = static_cast<int32_t>(
-      std::clamp(std::ceil(static_cast<double>(last - first) * static_cast<double>(edges.size()) / kPcl5eMostCrossings),
-                 1.0, 65536.0));
-  using Span = std::pair<double, double>;
-  std::vector<std::vector<Span>> rows;
-  std::vector<const Edge*> active;
-  std::vector<std::pair<double, int>> crossings;
-  size_t next = 0;
-  for (int32_t row = first; row < last; row += step) {
-    const double y = row + step / 2.0;
-    while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= y; }),
-                 active.end());
-    crossings.clear();
-    for (const Edge* e : active)
-      if (e->y0 <= y) crossings.emplace_back(e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction);
-    std::sort(crossings.begin(), crossings.end());
-    std::vector<Span> spans;
-    int winding = 0;
-    for (size_t k = 0; k < crossings.size(); ++k) {
-      const bool wasIn = rule == 1 ? winding != 0 : (winding & 1) != 0;
-      winding += rule == 1 ? crossings[k].second : 1;
-      const bool isIn = rule == 1 ? winding != 0 : (winding & 1) != 0;
-      if (!wasIn && isIn) spans.emplace_back(crossings[k].first, crossings[k].first);
-      if (wasIn && !isIn) spans.back().second = crossings[k].first;
-    }
-    rows.push_back(std::move(spans));
-  }
-  for (double tolerance = 4;; tolerance *= 2) {
-    std::vector<GRect> bands = Pcl5eMergedBands(rows, first, last, step, tolerance);
-    if (bands.size() <= most || tolerance > 65536) return bands;
-  }
-}
-
 }  // namespace
 
 static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstImagePalette &&
@@ -292,10 +63,13 @@ static_assert(GPcl5eDrawingState::kFirstImagePalette == GPcl5eSentState::kFirstI
 
 GPcl5eDrawingState::GPcl5eDrawingState(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent,
                                        GPcl5ePatternTiles& tiles)
-    : context_(context), base_(base), sent_(sent.values_), mode_(context, base, sent), font_(context, sent.values_, mode_),
-      transform_(context, sent.values_, mode_, font_),
+    : context_(context), base_(base), sent_(sent.values_), clip_(context, sent.values_), mode_(context, base, sent, clip_), font_(context, sent.values_, mode_),
+      transform_(context, sent.values_, mode_, font_), line_(context, base, sent.values_, mode_),
       pen_(context, sent.values_),
-      tiles_(tiles) {}
+      patterns_(context, base, sent.values_, mode_, tiles),
+      ops_(context, sent.values_, mode_, patterns_),
+      fill_(context, sent.values_, mode_),
+      passes_(context, sent.values_, fill_, line_, ops_, patterns_) {}
 
 // ---- Attribute operations ----
 
@@ -310,314 +84,11 @@ void GPcl5eDrawingState::SetNoBrush(GNoBrush*) {
   sent_.drawing.flags &= ~2;
 }
 
-void GPcl5eDrawingState::SetNoPen(GNoPen*) {
-  sent_.drawing.flags &= ~1;
-}
-
-void GPcl5eDrawingState::ApplyPenPaintAndWidth(GPen* pen) {
-  sent_.drawing.flags |= 1;
-  if (GPaint* paint = pen->GetPaint()) context_.output.Relatch(paint->ApplyAsPen(&base_.Painter()));
-  sent_.drawing.penWidth = static_cast<int>(pen->GetWidth() * sent_.transform.scaleX);
-  SetPenWidth(sent_.drawing.penWidth);
-}
-
-void GPcl5eDrawingState::SetPen(GPen* pen) {
-  if (pen == nullptr) return;
-  if (sent_.lineType != 0) {
-    mode_.SetMode(1);
-    context_.output.Emit("LT");
-    sent_.lineType = 0;
-    sent_.dashLeadIn = 0;
-    dashLengths_.clear();
-  }
-  ApplyPenPaintAndWidth(pen);
-}
-
-void GPcl5eDrawingState::SetDashedPen(GDashedPen* pen) {
-  if (pen == nullptr) return;
-  const GDashPattern pattern(pen);
-  if (pattern.Solid()) {
-    SetPen(pen);
-    return;
-  }
-  ApplyPenPaintAndWidth(pen);
-  mode_.SetMode(1);
-  // A line type has no phase: the pattern is sent as it runs from the
-  // pen's phase on, so that the dashes fall where the other languages put
-  // them.
-  // A line type starts with a dash: one whose pattern starts in a gap
-  // would put a dash of no length there (a dot, with round or square caps)
-  // in every gap. The pattern goes from the dash after the gap instead, and
-  // the figures move the pen up over the gap first (the printer starts
-  // the pattern afresh where the pen goes down).
-  std::vector<int32_t> lengths = pattern.LengthsFromPhase();
-  sent_.dashLeadIn = 0;
-  if (lengths.size() >= 4 && lengths[0] == 0) {
-    sent_.dashLeadIn = lengths[1];
-    lengths.back() += lengths[1];
-    lengths.erase(lengths.begin(), lengths.begin() + 2);
-  }
-  context_.output.Emit("UL1");
-  int64_t sum = 0;
-  for (int32_t length : lengths) {
-    context_.output.Emit(",%fA%A0", length);
-    sum += length;
-  }
-  // The pattern length in millimetres (25.4 to the inch) on the sheet, in
-  // ten-thousandths: the lengths are in drawing units, which the page's
-  // scale (a page printed smaller, n-up) shrinks as it does the pen's
-  // width; rounded, as two decimals cut short would let the dashes drift
-  // along a long line.
-  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
-  const double millimetres =
-      static_cast<double>(sum) * std::fabs(sent_.transform.scaleX) * 25.4 / (resolution > 0 ? resolution : 600);
-  const auto tenThousandths =
-      static_cast<int32_t>(std::clamp<double>(std::round(millimetres * 10000), 0.0, static_cast<double>(INT32_MAX)));
-  context_.output.Emit("LT1,%fA10000/0.00005+%F4,1", tenThousandths);
-  sent_.lineType = 1;
-  dashLengths_ = lengths;
-}
-
-void GPcl5eDrawingState::SetLineCap(GCap* cap) {
-  if (cap == nullptr) return;
-  mode_.SetMode(1);
-  int value = 0;
-  switch (cap->GetCap()) {
-    case 0: value = 4; break;
-    case 1: value = 2; break;
-    case 2: value = 1; break;
-    default: break;
-  }
-  if (value == 0) return;
-  context_.output.Emit("LA1,%fA%A0", value);
-  sent_.cap = value;
-}
-
-void GPcl5eDrawingState::SetLineJoin(GJoint* joint) {
-  if (joint == nullptr) return;
-  mode_.SetMode(1);
-  int value = 0;
-  switch (joint->GetJoin()) {
-    case 0: value = 1; break;
-    case 1: value = 4; break;
-    case 2: value = 5; break;
-    case 3: value = 6; break;
-    default: break;
-  }
-  if (value != 0) {
-    context_.output.Emit("LA2,%fA%A0", value);
-    sent_.join = value;
-    sent_.roundCurves = false;
-  }
-}
-
-void GPcl5eDrawingState::SetMiterJoin(GMiterJoint* joint) {
-  if (joint == nullptr) return;
-  mode_.SetMode(1);
-  const float limit = joint->GetMiterLimit();
-  const int16_t truncated = static_cast<int16_t>(std::isfinite(limit) && std::fabs(limit) < 32767.0f ? limit : 0);
-  context_.output.Emit("LA2,1,3,%fA%A0", static_cast<int32_t>(truncated + 0.5));
-  sent_.join = 1;
-  sent_.miterLimit = static_cast<int32_t>(truncated + 0.5);
-  sent_.roundCurves = false;
-}
-
-void GPcl5eDrawingState::JoinCurvesRound() {
-  // The printer draws a curve as short lines joined by the pen's join: a
-  // mitre (or even a bevel) at a sharp turn of the curve juts out as a
-  // spike, where the other languages join the pieces of a curve round. The
-  // figure's curves go with round joins, the pen's join sent again once
-  // the figure is stroked.
-  // Only an edge has joins.
-  if ((sent_.drawing.flags & 1) == 0 || sent_.join == 4 || sent_.roundCurves) return;
-  mode_.SetMode(1);
-  context_.output.Emit("LA2,4");
-  sent_.roundCurves = true;
-}
-
-void GPcl5eDrawingState::RestoreJoin() {
-  if (!sent_.roundCurves) return;
-  mode_.SetMode(1);
-  if (sent_.join == 1)
-    context_.output.Emit("LA2,1,3,%fA%A0", sent_.miterLimit);
-  else
-    context_.output.Emit("LA2,%fA%A0", sent_.join);
-  sent_.roundCurves = false;
-}
-
 void GPcl5eDrawingState::SetFillMode(GFillMode* fillMode) {
   if (fillMode != nullptr && (fillMode->GetMode() == 0 || fillMode->GetMode() == 1))
     sent_.drawing.fillRule = fillMode->GetMode();
 }
 
-void GPcl5eDrawingState::ClipToPage(GClipToPage*) {
-  sent_.clip.kind = 0;
-  sent_.clip.fromPath = false;
-  sent_.clip.rects.clear();
-  sent_.clip.outside = 0;
-  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-}
-
-void GPcl5eDrawingState::ClipToPath(GClipToPath* clip) {
-  // GL/2 clips to one rectangle at a time: the path's inside goes as the
-  // bands it covers, each a visible piece that a graphic is drawn under in
-  // turn, as for a clip of several rectangles; leaving the path out keeps
-  // what of the page the bands do not cover.
-  sent_.clip.kind = 2;
-  sent_.clip.fromPath = true;
-  sent_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  sent_.clip.rects.clear();
-  if (clip != nullptr && clip->GetPath() != nullptr) {
-    Pcl5eOutline outline;
-    size_t points = 0;
-    Pcl5eFlatten(clip->GetPath(), outline, points, 0);
-    // Leaving the path out fills by the even-odd rule, as the print side
-    // gives it.
-    sent_.clip.rects = Pcl5eInsideBands(outline, clip->GetClipRule() == kClipEvenOdd ? 0 : 1,
-                                                GPcl5eDrawingState::kMostPathBands);
-  }
-  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-}
-
-void GPcl5eDrawingState::ClipToRectangles(GClipToRectangle* clip) {
-  sent_.clip.rects.clear();
-  sent_.clip.fromPath = false;
-  sent_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  if (clip != nullptr && clip->GetCount() < 2) {
-    GRect rect;
-    if (clip->GetCount() == 1) clip->GetRectangle(0, rect);
-    sent_.clip.kind = 1;
-    sent_.clip.left = rect.left;
-    sent_.clip.top = rect.top;
-    sent_.clip.right = rect.right;
-    sent_.clip.bottom = rect.bottom;
-  } else {
-    sent_.clip.kind = 2;
-    if (clip != nullptr)
-      sent_.clip.rects.assign(clip->Rectangles().Data(),
-                                      clip->Rectangles().Data() + clip->Rectangles().Count());
-  }
-  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-}
-
-void GPcl5eDrawingState::ClipToRectangle(GClipToSingleRectangle* clip) {
-  const GRect rect = clip != nullptr ? clip->GetRectangle() : GRect();
-  sent_.clip.rects.clear();
-  sent_.clip.fromPath = false;
-  sent_.clip.outside = clip != nullptr && clip->GetClipRegion() == kClipOutside ? 1 : 0;
-  sent_.clip.kind = 1;
-  sent_.clip.left = rect.left;
-  sent_.clip.top = rect.top;
-  sent_.clip.right = rect.right;
-  sent_.clip.bottom = rect.bottom;
-  sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-}
-
-bool GPcl5eDrawingState::ClipPieces(std::vector<GRect>& pieces) const {
-  pieces.clear();
-  std::vector<GRect> rects;
-  // A path that covers nothing leaves nothing visible (or, left out, all).
-  if (sent_.clip.kind == 2 && (!sent_.clip.rects.empty() || sent_.clip.fromPath))
-    rects = sent_.clip.rects;
-  else if (sent_.clip.kind == 1 && sent_.clip.outside != 0)
-    rects.emplace_back(sent_.clip.left, sent_.clip.top, sent_.clip.right,
-                       sent_.clip.bottom);
-  else
-    return false;
-  // An outside clip leaves what of the imageable area (in the page's
-  // units, the page's transform undone) its rectangles do not cover.
-  const GShortPoint extent = *context_.page.Media().GetImageableExtent();
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  sent_.transform.FromTextPoint(0, 0, x0, y0);
-  sent_.transform.FromTextPoint(extent.x, extent.y, x1, y1);
-  const auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
-  const GRect universe(clamp16(std::floor(std::min(x0, x1))), clamp16(std::floor(std::min(y0, y1))),
-                       clamp16(std::ceil(std::max(x0, x1))), clamp16(std::ceil(std::max(y0, y1))));
-  pieces = Pcl5eVisibleClipPieces(rects, sent_.clip.outside != 0, universe);
-  return true;
-}
-
-size_t GPcl5eDrawingState::MostClipReplays(size_t most) const {
-  return sent_.clip.fromPath ? SIZE_MAX : most;
-}
-
-void GPcl5eDrawingState::SetRasterOperation(GRasterOperation* operation) {
-  if (operation == nullptr) return;
-  uint16_t code = operation->GetCode();
-  int32_t transparency = sent_.patternTransparency;
-  sent_.extendedOperation = operation->GetKind() == 1 ? code : -1;
-  if (operation->GetKind() == 1) {
-    transparency = code >= 0xA000 && code <= 0xAFFF ? 1 : 0;
-    // Opaque or not, the ternary code is the low byte.
-    code = static_cast<uint16_t>(code & 0xFF);
-  }
-  if (sent_.sourceTransparency != 0) {
-    sent_.sourceTransparency = 0;
-    sent_.pendingPcl ^= GPcl5eSentState::kPclSourceTransparency;
-  }
-  if (transparency != sent_.patternTransparency) {
-    sent_.pendingPcl ^= GPcl5eSentState::kPclPatternTransparency;
-    sent_.pendingGl2 ^= GPcl5eSentState::kGl2Transparency;
-    sent_.patternTransparency = transparency;
-  }
-  sent_.WantRasterOperation(code);
-}
-
-bool GPcl5eDrawingState::BeginShapePaints() {
-  shapeFlags_ = -1;
-  forced_[0].on = forced_[1].on = false;
-  const auto code = static_cast<uint8_t>(sent_.rasterOperation & 0xFF);
-  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
-      GImageRasterOperation::ShapePrintsBrush(code) || code == GRasterOperationCodes::kLeaveThePage)
-    return true;
-  // The printer paints the shape as its paints say: each paint is worked
-  // out under the operation (GImageRasterOperation::PaintOfShape) and
-  // prints as it is, in the colour it gives, or not at all.
-  shapeFlags_ = sent_.drawing.flags;
-  const auto extended = static_cast<uint16_t>(code | (sent_.patternTransparency == 1 ? 0xA000 : 0xB000));
-  for (int32_t pen : {1, 2}) {
-    const int32_t bit = pen == 1 ? 1 : 2;
-    const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
-    if ((sent_.drawing.flags & bit) == 0) continue;
-    const GImageRasterOperation::Brush paint = kind == 0                 ? GImageRasterOperation::Brush::kColour
-                                               : kind == 1 || kind == 2 ? GImageRasterOperation::Brush::kPattern
-                                                                        : GImageRasterOperation::Brush::kNone;
-    // The colour as the job prints it: its own in colour mode 1, else
-    // through the job's gray conversion.
-    uint8_t rgb[3];
-    for (int i = 0; i < 3; ++i) rgb[i] = pen == 1 ? sent_.drawing.penRgb[i] : sent_.drawing.brushColor[i];
-    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-    const GImageRasterOperation::Paint result = GImageRasterOperation(extended, paint, rgb).PaintOfShape();
-    if (result.kind == GImageRasterOperation::Paint::Kind::kLeave) {
-      sent_.drawing.flags &= ~bit;
-    } else if (result.kind == GImageRasterOperation::Paint::Kind::kColour) {
-      ForcedPaint& forced = forced_[pen == 1 ? 0 : 1];
-      forced.on = true;
-      for (int i = 0; i < 3; ++i) forced.rgb[i] = result.rgb[i];
-    }
-  }
-  // The fill is selected afresh, in the colour given or its own after.
-  sent_.fillPcl = sent_.fillGl2 = 0;
-  return (sent_.drawing.flags & 3) != 0;
-}
-
-void GPcl5eDrawingState::EndShapePaints() {
-  if (shapeFlags_ < 0) return;
-  sent_.drawing.flags = shapeFlags_;
-  shapeFlags_ = -1;
-  const bool penForced = forced_[0].on;
-  forced_[0].on = forced_[1].on = false;
-  sent_.fillPcl = sent_.fillGl2 = 0;
-  // The pen's own colour again where the pen drew in another.
-  if (penForced && sent_.drawing.penKind == 0) SelectPenColour(sent_.drawing.penRgb);
-}
-
-bool GPcl5eDrawingState::Forced(int32_t pen) const { return forced_[pen == 1 ? 0 : 1].on; }
-
-bool GPcl5eDrawingState::LeavesThePage(bool printerCombines) const {
-  return sent_.rasterOperation == GRasterOperationCodes::kLeaveThePage &&
-         (!printerCombines || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0);
-}
 
 // ---- Paint operations ----
 
@@ -631,7 +102,7 @@ int GPcl5eDrawingState::ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) 
 void GPcl5eDrawingState::SetPenColor(GColorPaint* paint) {
   sent_.drawing.penKind = 0;
   sent_.patterns.penSecondId = 0;
-  HoldTile(1, nullptr);
+  patterns_.HoldTile(1, nullptr);
   uint8_t rgb[3];
   Pcl5eRgbOf(paint, rgb);
   for (int i = 0; i < 3; ++i) sent_.drawing.penRgb[i] = rgb[i];
@@ -644,19 +115,19 @@ void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
     // The monochrome mode draws lines in black through a screen: a shading
     // for black and white, a gray's dither pattern for any other gray.
     if (Pcl5eIsBlack(rgb) || Pcl5eIsWhite(rgb))
-      SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
+      fill_.SetPenScreen(1, Pcl5eIsBlack(rgb) ? 100 : 0);
     else
-      SetPenScreen(22, DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
+      fill_.SetPenScreen(22, patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]));
     return;
   }
   const int palette = ChoosePalette(rgb[0], rgb[1], rgb[2]);
   mode_.SelectPalette(palette);
-  SelectPen(1);
+  fill_.SelectPen(1);
   // The colour modes draw lines solid in the pen's colour: a pattern a pen
   // of a tile left in force is taken off.
   sent_.drawing.penScreenType = sent_.drawing.penScreenOption = 0;
-  SelectScreen(0, 0);
-  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  fill_.SelectScreen(0, 0);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
   if (palette != sent_.penPalette || rgb[0] != sent_.penColour[0] ||
       rgb[1] != sent_.penColour[1] || rgb[2] != sent_.penColour[2]) {
     mode_.SetMode(1);
@@ -669,7 +140,7 @@ void GPcl5eDrawingState::SelectPenColour(const uint8_t given[3]) {
 void GPcl5eDrawingState::SetBrushColor(GColorPaint* paint) {
   sent_.drawing.brushKind = 0;
   sent_.patterns.brushSecondId = 0;
-  HoldTile(2, nullptr);
+  patterns_.HoldTile(2, nullptr);
   Pcl5eRgbOf(paint, sent_.drawing.brushColor);
   sent_.drawing.hasBrushColor = paint != nullptr && paint->GetColor() != nullptr;
   if (sent_.drawing.hasBrushColor == 0)
@@ -682,33 +153,33 @@ void GPcl5eDrawingState::SetPenPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.penKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   sent_.patterns.penSecondId = 0;
-  HoldTile(1, nullptr);
+  patterns_.HoldTile(1, nullptr);
   // In the colour modes a tile of two colours besides white has no
   // pattern the printer draws at the job's resolution (format 1 goes at
   // 300 dpi, format 20 holds one colour on white): it goes as the stencil
   // of each colour, and the pen edges each figure once with each.
-  if (tiles_.StencilInks(paint) == 2) {
-    const int first = DefineRasterPattern(paint, 0);
-    const int second = first != 0 ? DefineRasterPattern(paint, 1) : 0;
+  if (patterns_.StencilInks(paint) == 2) {
+    const int first = patterns_.DefineRasterPattern(paint, 0);
+    const int second = first != 0 ? patterns_.DefineRasterPattern(paint, 1) : 0;
     if (second != 0) {
       sent_.patterns.penOpaque = false;
-      SetPenScreen(22, first);
+      fill_.SetPenScreen(22, first);
       sent_.patterns.penId = static_cast<int16_t>(first);
       sent_.patterns.id = sent_.patterns.penSecondId = static_cast<int16_t>(second);
       sent_.fillPcl = sent_.fillGl2 = 0;
       return;
     }
   }
-  const int id = DefineRasterPattern(paint);
+  const int id = patterns_.DefineRasterPattern(paint);
   sent_.patterns.penOpaque = sent_.patterns.halftonedTile;
-  if (id != 0 && sent_.patterns.halftonedWithWhite) HoldTile(1, paint);
+  if (id != 0 && sent_.patterns.halftonedWithWhite) patterns_.HoldTile(1, paint);
   if (id == 0) {
     // A paint without a tile edges in black.
     sent_.drawing.penKind = 0;
-    SetPenScreen(1, 100);
+    fill_.SetPenScreen(1, 100);
     return;
   }
-  SetPenScreen(22, id);
+  fill_.SetPenScreen(22, id);
   sent_.patterns.id = sent_.patterns.penId = static_cast<int16_t>(id);
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
@@ -717,13 +188,13 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   const auto* tile = dynamic_cast<const GPatternSource*>(paint);
   sent_.drawing.brushKind = tile != nullptr && tile->HasPatternBackground() == 0 ? 2 : 1;
   sent_.patterns.brushSecondId = 0;
-  HoldTile(2, nullptr);
+  patterns_.HoldTile(2, nullptr);
   // As a pen's (SetPenPattern): in the colour modes a tile of two colours
   // besides white goes as the stencil of each colour at the job's
   // resolution, and each fill is drawn once with each.
-  if (tiles_.StencilInks(paint) == 2) {
-    const int first = DefineRasterPattern(paint, 0);
-    const int second = first != 0 ? DefineRasterPattern(paint, 1) : 0;
+  if (patterns_.StencilInks(paint) == 2) {
+    const int first = patterns_.DefineRasterPattern(paint, 0);
+    const int second = first != 0 ? patterns_.DefineRasterPattern(paint, 1) : 0;
     if (second != 0) {
       sent_.patterns.brushOpaque = false;
       sent_.patterns.brushId = static_cast<int16_t>(first);
@@ -732,9 +203,9 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
       return;
     }
   }
-  const int id = DefineRasterPattern(paint);
+  const int id = patterns_.DefineRasterPattern(paint);
   sent_.patterns.brushOpaque = sent_.patterns.halftonedTile;
-  if (id != 0 && sent_.patterns.halftonedWithWhite) HoldTile(2, paint);
+  if (id != 0 && sent_.patterns.halftonedWithWhite) patterns_.HoldTile(2, paint);
   if (id == 0) {
     // A paint without a tile fills in black.
     sent_.drawing.brushKind = 0;
@@ -746,289 +217,11 @@ void GPcl5eDrawingState::SetBrushPattern(GPaint* paint) {
   sent_.fillPcl = sent_.fillGl2 = 0;
 }
 
-int GPcl5eDrawingState::DefineRasterPattern(GPaint* paint, int ink) {
-  GPenPalette& palette = sent_.patterns.palette.Made();
-  const int index = palette.Allocate();
-  const int id = index + 1;
-  const int wasGl2 = sent_.inGl2;
-  const GPcl5eTileSent tile = ink < 0 ? tiles_.DefinePattern(paint, id) : tiles_.DefineInkStencil(paint, id, ink);
-  // What the tile went out as: a stencil of one colour leaves whether the
-  // last tile was halftoned with white as it was.
-  sent_.patterns.halftonedTile = tile.halftoned;
-  if (ink < 0) sent_.patterns.halftonedWithWhite = tile.halftonedWithWhite;
-  sent_.patterns.stencilTile = tile.stencil;
-  if (!tile.defined) {
-    if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-    return 0;
-  }
-  const int32_t paletteId = tile.palette;
-  GPenPalette::Entry entry;
-  entry.kind = GPenPalette::kRasterPattern;
-  entry.palette = static_cast<uint8_t>(paletteId);
-  entry.stencil = tile.stencil;
-  // The tile's colours as they went into its palette: the printer reads
-  // them there when it paints, after other tiles may have used it.
-  if ((context_.colourMode == 0 || context_.colourMode == 1) && paletteId >= GPcl5eSentState::kFirstImagePalette &&
-      paletteId <= GPcl5eSentState::kLastImagePalette) {
-    if (const GPaletteTable* sent = sent_.imagePalettes[paletteId - GPcl5eSentState::kFirstImagePalette].get())
-      entry.colours = std::make_shared<const GPaletteTable>(*sent);
-  }
-  palette.SetEntry(index, entry);
-  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-  return id;
-}
-
-void GPcl5eDrawingState::HoldTile(int32_t pen, GPaint* paint) {
-  (pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId) = 0;
-  std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
-  held.reset();
-  // A printer that takes raster operations paints a tile in mask passes;
-  // one without them has its figure's dots laid by the generator
-  // (TileOverItsFigure).
-  const auto* tile = dynamic_cast<const GPatternSource*>(paint);
-  if (tile != nullptr && context_.colourMode == 2) held = std::make_shared<GHeldPatternSource>(*tile);
-}
-
-int GPcl5eDrawingState::MaskPatternId(int32_t pen) {
-  int16_t& id = pen == 1 ? sent_.patterns.penMaskId : sent_.patterns.brushMaskId;
-  std::shared_ptr<const GPatternSource>& held = pen == 1 ? penTile_ : brushTile_;
-  if (id != 0 || held == nullptr) return id;
-  GPenPalette& palette = sent_.patterns.palette.Made();
-  const int index = palette.Allocate();
-  const int wasGl2 = sent_.inGl2;
-  if (tiles_.DefineMaskPattern(*held, index + 1) == 0) {
-    // A tile without a mask is painted as it was.
-    held.reset();
-  } else {
-    GPenPalette::Entry entry;
-    entry.kind = GPenPalette::kRasterPattern;
-    entry.palette = 1;
-    palette.SetEntry(index, entry);
-    id = static_cast<int16_t>(index + 1);
-  }
-  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-  return id;
-}
-
-void GPcl5eDrawingState::ReadyMasks() {
-  for (int32_t pen : {1, 2})
-    if (InMaskPasses(pen)) MaskPatternId(pen);
-}
-
-bool GPcl5eDrawingState::InMaskPasses(int32_t pen) const {
-  if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) == 0 ||
-      Forced(pen) || sent_.patternTransparency != 1 ||
-      (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
-       sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
-    return false;
-  if (pen == 1) return (sent_.drawing.flags & 1) != 0 && sent_.drawing.penKind == 1 && penTile_ != nullptr;
-  return (sent_.drawing.flags & 2) != 0 && sent_.drawing.brushKind == 1 && brushTile_ != nullptr;
-}
-
-const GPatternSource* GPcl5eDrawingState::TileOverItsFigure(int32_t pen) const {
-  if (context_.colourMode != 2 || (context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 ||
-      Forced(pen) || sent_.patternTransparency != 1 ||
-      (sent_.rasterOperation != GRasterOperationCodes::kPatternCopy &&
-       sent_.rasterOperation != GRasterOperationCodes::kSourceOrPattern))
-    return nullptr;
-  const int32_t kind = pen == 1 ? sent_.drawing.penKind : sent_.drawing.brushKind;
-  if ((sent_.drawing.flags & (pen == 1 ? 1 : 2)) == 0 || kind != 1 || PaintsOpaque(kind, pen)) return nullptr;
-  return (pen == 1 ? penTile_ : brushTile_).get();
-}
-
-void GPcl5eDrawingState::SendPassOperation(int code) {
-  mode_.SetMode(1);
-  context_.output.Emit("MC1,%fA%A0", code);
-  // The operation in force is the printer's again in GL/2.
-  if (code == sent_.rasterOperation) sent_.pendingGl2 &= ~GPcl5eSentState::kGl2MergeControl;
-}
-
-void GPcl5eDrawingState::EndPenPasses() {
-  if (!InMaskPasses(1) || sent_.patterns.penMaskId == 0) return;
-  SendPassOperation(sent_.rasterOperation);
-}
-
 // ---- Own operations ----
-
-void GPcl5eDrawingState::SelectPen(int pen) {
-  if (pen == sent_.pen) return;
-  mode_.SetMode(1);
-  context_.output.Emit("SP%fE%A0", 0, 0, 0, 0, pen);
-  sent_.pen = pen;
-}
-
-void GPcl5eDrawingState::SetPenScreen(int32_t type, int32_t option) {
-  // A pen's screen goes out as the pen is set, whatever the printer holds.
-  sent_.drawing.penScreenType = type;
-  sent_.drawing.penScreenOption = option;
-  sent_.screenType = -1;
-  SelectScreen(type, option);
-}
-
-void GPcl5eDrawingState::SelectScreen(int32_t type, int32_t option) {
-  if (type == sent_.screenType && (type == 0 || option == sent_.screenOption)) return;
-  mode_.SetMode(1);
-  if (type == 0)
-    context_.output.Emit("SV0");
-  else
-    context_.output.Emit("SV%fA%A0,%fB%A0", type, option);
-  sent_.screenType = type;
-  sent_.screenOption = option;
-}
-
-void GPcl5eDrawingState::SetFillType(int type) {
-  if (type == sent_.fillType) return;
-  mode_.SetMode(1);
-  context_.output.Emit("FT%fE%A0", 0, 0, 0, 0, type);
-  sent_.fillType = type;
-}
-
-void GPcl5eDrawingState::SetFillTypeOf(int type, int option) {
-  // The option (the shading level or the pattern) is part of its fill type's
-  // instruction: both go whatever type the printer holds, so that the
-  // option never follows another instruction.
-  mode_.SetMode(1);
-  context_.output.Emit("FT%fE%A0,%fA%A0CF2", option, 0, 0, 0, type);
-  sent_.fillType = type;
-}
-
-void GPcl5eDrawingState::SetPenWidth(int width) {
-  if (width == sent_.penWidth) return;
-  mode_.SetMode(1);
-  // Millimetres at 24 dots a millimetre, one dot added: the width is in
-  // dots of the job's resolution, counted in 600-dpi dots (a 300-dpi
-  // job's dot is two) so that a pen prints as wide at every resolution,
-  // at least one of them (the thinnest pen is 0.084 mm at each); in
-  // thousandths of a dot, so that a whole number of dots stays exact.
-  const int32_t resolution = (context_.xResolution + context_.yResolution) / 2;
-  const double dots = std::max(width * 600.0 / (resolution > 0 ? resolution : 600), 1.0);
-  context_.output.Emit("PW%fA1000/1+24/1 1000/+%F3", static_cast<int32_t>(std::min(std::round(dots * 1000), 2.0e9)));
-  sent_.penWidth = width;
-}
-
-void GPcl5eDrawingState::SetPatternTransparency(int32_t value) {
-  const bool changed = value != sent_.patternTransparency;
-  const bool gl2 = sent_.inGl2 != 0;
-  uint32_t& pending = gl2 ? sent_.pendingGl2 : sent_.pendingPcl;
-  const uint32_t bit = gl2 ? static_cast<uint32_t>(GPcl5eSentState::kGl2Transparency)
-                           : static_cast<uint32_t>(GPcl5eSentState::kPclPatternTransparency);
-  bool write = false;
-  if ((pending & bit) != 0 && !changed) {
-    pending &= ~bit;
-    write = true;
-  } else if ((pending & bit) == 0 && changed) {
-    pending |= bit;
-    write = true;
-  }
-  if (!write) return;
-  if (gl2)
-    context_.output.Emit(value == 1 ? "TR1" : "TR0");
-  else
-    context_.output.Emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
-}
 
 void GPcl5eDrawingState::SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2) {
   SelectPaint(kind, pen, inGl2);
-  SetPatternTransparency(pen == 2 ? BrushTransparency() : PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
-}
-
-bool GPcl5eDrawingState::PenInTwoPasses() const {
-  // Where fills go black (an operation without the pattern on a printer
-  // without raster operations) the pen draws black in one pass.
-  if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) return true;
-  return (context_.colourMode == 0 || context_.colourMode == 1) && (sent_.drawing.flags & 1) != 0 &&
-         (sent_.drawing.penKind == 1 || sent_.drawing.penKind == 2) && sent_.patterns.penSecondId != 0 &&
-         !Forced(1);
-}
-
-void GPcl5eDrawingState::SelectPenPass(int pass) {
-  // Each stencil's 1 bits print pen 1 of its palette (its colour), its 0
-  // bits are white: transparent, they leave the page and what the other
-  // pass drew. The two stencils' 1 bits share no pixel and together cover
-  // the tile, neither of their colours white: each dot of the edge takes
-  // the raster operation once, with its own colour as the pattern, as the
-  // tile drawn in one pass would give it under either transparency.
-  if (InMaskPasses(1) && sent_.patterns.penMaskId != 0) {
-    // A mask pass, then the halftone's, each opaque (InMaskPasses).
-    SelectScreen(22, pass == 0 ? sent_.patterns.penMaskId : sent_.patterns.penId);
-    SelectPen(1);
-    SetPenWidth(sent_.drawing.penWidth);
-    SetPatternTransparency(0);
-    SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
-    return;
-  }
-  const int id = pass == 0 ? sent_.patterns.penId : sent_.patterns.penSecondId;
-  SelectScreen(22, id);
-  tiles_.SelectPatternPalette(id);
-  SelectPen(1);
-  SetPenWidth(sent_.drawing.penWidth);
-  SetPatternTransparency(1);
-}
-
-bool GPcl5eDrawingState::BrushInTwoPasses() const {
-  return (context_.colourMode == 0 || context_.colourMode == 1) &&
-         (sent_.drawing.brushKind == 1 || sent_.drawing.brushKind == 2) && sent_.patterns.brushSecondId != 0 &&
-         !Forced(2);
-}
-
-void GPcl5eDrawingState::SelectBrushPass(int pass) {
-  // Each stencil's 1 bits print entry 1 of its palette (its colour) as
-  // the GL/2 pen or the PCL foreground; transparent, its 0 bits leave the
-  // page and what the other pass drew. The stencils' 1 bits share no
-  // pixel and together cover the tile, neither colour white: each dot of
-  // the fill takes the raster operation once, with its own colour as the
-  // pattern, as the tile in one pass gives it under either transparency.
-  brushPass_ = pass == 1 ? 1 : 0;
-  sent_.fillPcl = sent_.fillGl2 = 0;
-}
-
-void GPcl5eDrawingState::EndBrushPasses() {
-  brushPass_ = 0;
-  sent_.fillPcl = sent_.fillGl2 = 0;
-  if (brushMaskPasses_) SendPassOperation(sent_.rasterOperation);
-  brushMaskPasses_ = false;
-}
-
-void GPcl5eDrawingState::InBrushPasses(const std::function<void()>& fill, bool gl2Figure) {
-  if (gl2Figure && InMaskPasses(2) && MaskPatternId(2) != 0) {
-    // A mask pass, then the halftone's (InMaskPasses).
-    brushMaskPasses_ = true;
-    for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
-      SelectBrushPass(pass);
-      SendPassOperation(pass == 0 ? GRasterOperationCodes::kPatternOrPage : GRasterOperationCodes::kPatternAndPage);
-      fill();
-    }
-    EndBrushPasses();
-    return;
-  }
-  if (!BrushInTwoPasses()) {
-    fill();
-    return;
-  }
-  for (int pass = 0; pass < 2 && context_.output.Status() == 0; ++pass) {
-    SelectBrushPass(pass);
-    fill();
-  }
-  EndBrushPasses();
-}
-
-int GPcl5eDrawingState::BrushPatternId() const {
-  if (brushMaskPasses_) return brushPass_ == 0 ? sent_.patterns.brushMaskId : sent_.patterns.brushId;
-  return brushPass_ == 1 && BrushInTwoPasses() ? sent_.patterns.brushSecondId : sent_.patterns.brushId;
-}
-
-int32_t GPcl5eDrawingState::BrushTransparency() const {
-  if (brushMaskPasses_) return 0;
-  if (BrushInTwoPasses()) return 1;
-  return PaintsOpaque(sent_.drawing.brushKind, 2) ? 0 : sent_.patternTransparency;
-}
-
-bool GPcl5eDrawingState::PaintsOpaque(int32_t kind, int32_t pen) const {
-  // A colour, and a pattern without a background, print opaque; a pattern
-  // with one as the raster operation says, unless its tile was halftoned
-  // from grays (its paper dots are no white of its own).
-  if (kind == 0 || kind == 2) return true;
-  return kind == 1 && (pen == 1 ? sent_.patterns.penOpaque : sent_.patterns.brushOpaque);
+  ops_.SetPatternTransparency(pen == 2 ? passes_.BrushTransparency() : passes_.PaintsOpaque(kind, pen) ? 0 : sent_.patternTransparency);
 }
 
 void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2) {
@@ -1036,7 +229,7 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
     const int level = Pcl5eIsBlack(rgb) ? 100 : 0;
     if (inGl2 != 0) {
       if (sent_.fillGl2 == 0) {
-        SetFillTypeOf(10, level);
+        fill_.SetFillTypeOf(10, level);
         sent_.fillGl2 = 1;
       }
     } else if (sent_.fillPcl == 0) {
@@ -1045,9 +238,9 @@ void GPcl5eDrawingState::SelectMonochromeColour(const uint8_t rgb[3], int32_t in
     }
     return;
   }
-  const int id = DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
+  const int id = patterns_.DefineGrayPattern(rgb[0], rgb[1], rgb[2]);
   if (inGl2 != 0) {
-    SetFillTypeOf(22, id);
+    fill_.SetFillTypeOf(22, id);
   } else {
     mode_.SetMode(0);
     context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
@@ -1063,7 +256,7 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
   }
   uint8_t rgb[3] = {given[0], given[1], given[2]};
   const int palette = context_.colourMode == 0 ? 1 : ChoosePalette(rgb[0], rgb[1], rgb[2]);
-  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
+  if (context_.colourMode == 0) rgb[0] = rgb[1] = rgb[2] = patterns_.GrayOf(rgb);
   uint8_t* last = pen == 1 ? sent_.penColour : sent_.fillColour;
   int& lastPalette = pen == 1 ? sent_.penPalette : sent_.fillPalette;
   const int32_t selected = inGl2 != 0 ? sent_.fillGl2 : sent_.fillPcl;
@@ -1071,12 +264,11 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
     mode_.SelectPalette(palette);
     if (inGl2 != 0) {
       mode_.SetMode(1);
-      SetFillType(1);
-      SelectPen(pen);
+      fill_.SetFillType(1);
+      fill_.SelectPen(pen);
       context_.output.Emit("PC%fD%A0,%fA%A0,%fB%A0,%fC%A0", rgb[0], rgb[1], rgb[2], pen);
       if (pen == 1) {
-        sent_.penWidth = -1;
-        SetPenWidth(sent_.drawing.penWidth);
+        line_.SendWidth(true);
       }
       sent_.fillGl2 = 1;
     } else {
@@ -1095,26 +287,26 @@ void GPcl5eDrawingState::SelectColour(const uint8_t given[3], int32_t pen, int32
     // each piece of a clip) or pen may have been selected since: GL/2
     // fills with the selected pen of the selected palette.
     mode_.SelectPalette(palette);
-    SelectPen(pen);
+    fill_.SelectPen(pen);
   }
 }
 
 void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
   // A line goes with its pen's screen (another pen's may have come in
   // between), or solid in the colour the raster operation gives it.
-  const bool forced = Forced(pen);
+  const bool forced = ops_.Forced(pen);
   if (pen == 1 && inGl2 != 0 && kind >= 0 && kind <= 2) {
     if (!forced)
-      SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
-    else if (context_.colourMode != 2 || Pcl5eIsBlack(forced_[0].rgb))
-      SelectScreen(0, 0);
-    else if (Pcl5eIsWhite(forced_[0].rgb))
-      SelectScreen(1, 0);
+      fill_.SelectScreen(sent_.drawing.penScreenType, sent_.drawing.penScreenOption);
+    else if (context_.colourMode != 2 || Pcl5eIsBlack(ops_.ForcedColour(1)))
+      fill_.SelectScreen(0, 0);
+    else if (Pcl5eIsWhite(ops_.ForcedColour(1)))
+      fill_.SelectScreen(1, 0);
     else
       // The monochrome mode draws lines through a screen: the given
       // colour's gray pattern, not the solid black the fill type beside
       // it leaves lines in.
-      SelectScreen(22, DefineGrayPattern(forced_[0].rgb[0], forced_[0].rgb[1], forced_[0].rgb[2]));
+      fill_.SelectScreen(22, patterns_.DefineGrayPattern(ops_.ForcedColour(1)[0], ops_.ForcedColour(1)[1], ops_.ForcedColour(1)[2]));
   }
   if (pen == 1 && kind == 0 && !forced) {
     // The edge keeps the pen's own colour, set when the pen was into the
@@ -1123,33 +315,33 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
     // again, with the pen's width, which each palette holds for itself.
     if (context_.colourMode != 2 && inGl2 != 0) {
       if (sent_.penPalette != 10) mode_.SelectPalette(sent_.penPalette);
-      SelectPen(1);
-      SetPenWidth(sent_.drawing.penWidth);
+      fill_.SelectPen(1);
+      line_.SendWidth();
     }
     return;
   }
   if (kind == 0 || forced) {
     uint8_t rgb[3];
-    for (int i = 0; i < 3; ++i) rgb[i] = forced ? forced_[pen == 1 ? 0 : 1].rgb[i] : sent_.drawing.brushColor[i];
+    for (int i = 0; i < 3; ++i) rgb[i] = forced ? ops_.ForcedColour(pen)[i] : sent_.drawing.brushColor[i];
     SelectColour(rgb, pen, inGl2);
     return;
   }
   if (kind == 1 || kind == 2) {
     // A pen's pattern was selected for its lines when the pen was set
     // (SV22): only its colours are brought into its palette.
-    const int id = pen == 1 ? sent_.patterns.penId : BrushPatternId();
-    tiles_.SelectPatternPalette(id);
+    const int id = pen == 1 ? sent_.patterns.penId : passes_.BrushPatternId();
+    patterns_.SelectPatternPalette(id);
     // A stencil's 1 bits print the GL/2 pen's colour or the PCL
     // foreground: entry 1 of its palette, selected as either.
-    const bool stencil = StencilPattern(id);
-    if (stencil && inGl2 != 0) SelectPen(1);
+    const bool stencil = patterns_.StencilPattern(id);
+    if (stencil && inGl2 != 0) fill_.SelectPen(1);
     if (pen == 1) {
-      SetPenWidth(sent_.drawing.penWidth);
+      line_.SendWidth();
       return;
     }
     if (inGl2 != 0) {
       if (sent_.fillGl2 == 0) {
-        SetFillTypeOf(22, id);
+        fill_.SetFillTypeOf(22, id);
         sent_.fillGl2 = 1;
       }
     } else if (sent_.fillPcl == 0) {
@@ -1158,86 +350,12 @@ void GPcl5eDrawingState::SelectPaint(int32_t kind, int32_t pen, int32_t inGl2) {
         // The foreground is the colour of entry 1 until another is
         // selected.
         context_.output.Emit("#1B*v1S");
-        sent_.foregroundBlack = StencilInkIsBlack(id) ? 1 : 0;
+        sent_.foregroundBlack = patterns_.StencilInkIsBlack(id) ? 1 : 0;
       }
       context_.output.Emit("#1B*c%fA%A0G#1B*v4T", id);
       sent_.fillPcl = 1;
     }
   }
-}
-
-bool GPcl5eDrawingState::StencilPattern(int id) const {
-  const GPenPalette* palette = sent_.patterns.palette.Get();
-  return palette != nullptr && id >= 1 && id <= GPenPalette::kEntryCount && palette->At(id - 1).stencil &&
-         palette->At(id - 1).kind == GPenPalette::kRasterPattern;
-}
-
-bool GPcl5eDrawingState::StencilInkIsBlack(int id) const {
-  const GPaletteTable* colours = sent_.patterns.palette.Get() != nullptr
-                                     ? sent_.patterns.palette.Get()->GetColours(id)
-                                     : nullptr;
-  GRGBColor rgb(255, 255, 255, 255);
-  GColor* entry = colours != nullptr && colours->GetCount() > 1 ? colours->GetEntry(1) : nullptr;
-  if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
-  const uint8_t ink[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-  return Pcl5eIsBlack(ink);
-}
-
-void GPcl5eDrawingState::WriteMonochromePatternHeader(int id, int width, int height) {
-  // Pattern id, byte count, then format 20 (one bit a pixel at a stated
-  // resolution): height, width and the resolution twice, each 16 bits
-  // most significant byte first.
-  context_.output.Emit("#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%I2", id, width, height,
-       context_.xResolution != 0 ? context_.xResolution : 600);
-}
-
-int GPcl5eDrawingState::DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue) {
-  GPenPalette& palette = sent_.patterns.palette.Made();
-  const uint8_t rgb[3] = {red, green, blue};
-  const uint8_t gray = GrayOf(rgb);
-  const int found = palette.FindGray(gray);
-  if (found >= 0) return found + 1;
-  const int index = palette.Allocate();
-  const int id = index + 1;
-  const int wasGl2 = sent_.inGl2;
-  if (wasGl2 != 0) mode_.EnterPclMode(0, false);
-  auto* matrix = dynamic_cast<GDitherMatrix*>(context_.ditherMatrix.Pointee());
-  const int width = matrix != nullptr ? matrix->GetWidth() : 0;
-  const int height = matrix != nullptr ? matrix->GetHeight() : 0;
-  WriteMonochromePatternHeader(id, width, height);
-  uint8_t low = 0;
-  uint8_t high = 255;
-  for (int row = 0; row < height; ++row) {
-    uint8_t byte = 0;
-    int bits = 0;
-    for (int column = 0; column < width; ++column) {
-      const uint8_t t = matrix->GetThreshold(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
-      byte = static_cast<uint8_t>(byte << 1 | (t > gray ? 1 : 0));
-      if (t <= gray && t > low) low = t;
-      if (t > gray && t < high) high = t;
-      if (++bits == 8) {
-        context_.output.EmitRaw(&byte, 1);
-        byte = 0;
-        bits = 0;
-      }
-    }
-    if (bits != 0) {
-      byte = static_cast<uint8_t>(byte << (8 - bits));
-      context_.output.EmitRaw(&byte, 1);
-    }
-  }
-  GPenPalette::Entry entry;
-  entry.kind = GPenPalette::kGrayPattern;
-  entry.low = low;
-  entry.high = high;
-  entry.palette = 2;
-  palette.SetEntry(index, entry);
-  if (wasGl2 != 0) mode_.EnterGl2Mode(0);
-  return id;
-}
-
-uint8_t GPcl5eDrawingState::GrayOf(const uint8_t rgb[3]) const {
-  return GrayByte(GJobContext::GrayFunctionOf(base_.JobContext()), rgb[0], rgb[1], rgb[2]);
 }
 
 void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int palette, uint16_t operation) {
@@ -1256,15 +374,15 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
     sent_.fillPcl = 0;
     if (ink == ImageInk::kPatternStencil) {
       SelectPaint(sent_.drawing.brushKind, 2, 0);
-      SetPatternTransparency(BrushTransparency());
+      ops_.SetPatternTransparency(passes_.BrushTransparency());
       // The rows index the stencil's palette, not the pattern's.
       if (palette != 0) mode_.SelectPalette(palette);
     } else if (ink == ImageInk::kColourStencil) {
       context_.output.Emit("#1B*v0T");
-      SetPatternTransparency(0);
+      ops_.SetPatternTransparency(0);
     } else {
       SelectMonochromeColour(rgb, 0);
-      SetPatternTransparency(0);
+      ops_.SetPatternTransparency(0);
     }
     mode_.EnterPclMode(0, false);
     sent_.fillPcl = 0;
@@ -1274,14 +392,7 @@ void GPcl5eDrawingState::PrepareImage(ImageInk ink, const uint8_t rgb[3], int pa
   // frame would paint a black box): the image goes with its own operation,
   // and the next graphic that sends the operation sends the stored one
   // again.
-  if ((context_.capabilities & GPcl5eCapability::kCapRasterOperations) != 0 &&
-      (sent_.rasterOperation != operation || (sent_.pendingPcl & GPcl5eSentState::kPclRasterOperation) != 0)) {
-    context_.output.Emit("#1B*l%fA%A0O", operation);
-    if (sent_.rasterOperation != operation)
-      sent_.pendingPcl |= GPcl5eSentState::kPclRasterOperation;
-    else
-      sent_.pendingPcl &= ~GPcl5eSentState::kPclRasterOperation;
-  }
+  ops_.SendImageOperation(operation);
   if (sent_.rasterPresentation != 0) {
     context_.output.Emit("#1B*r0F");
     sent_.rasterPresentation = 0;
@@ -1292,5 +403,10 @@ void GPcl5eDrawingState::FinishImage(bool stencil) {
   sent_.forceX = sent_.forceY = 1;
   if (!stencil) return;
   mode_.SetSourceTransparency(sent_.sourceTransparency);
-  SetPatternTransparency(sent_.patternTransparency);
+  ops_.SetPatternTransparency(sent_.patternTransparency);
+}
+
+void GPcl5eDrawingState::EndShapePaints() {
+  // The pen's own colour again where the pen drew in another.
+  if (ops_.EndShapePaints() && sent_.drawing.penKind == 0) SelectPenColour(sent_.drawing.penRgb);
 }

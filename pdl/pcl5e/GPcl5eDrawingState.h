@@ -1,22 +1,22 @@
-// GPcl5eDrawingState: the drawing state of a PCL 5e page: the pen (its
-// paint, width, dashes, caps and joins), the brush and its colour, the fill
-// rule, the clip (its input window, or the visible pieces of a clip of
-// several rectangles or an outside clip), the raster operation with its
-// transparencies, and the paints as the printer takes them: colours by
-// palette or as gray patterns, pattern tiles downloaded into the pen
-// palette, each selected in PCL or GL/2. A setting goes out only where the
-// sent record says the printer lacks it. It is the state part, the only
-// holder of the sent record (GPcl5eSentState): the drawers ask this part
-// what is in force and call its verbs. Its cells own slices of the record
-// and alone write their instructions: the font (GPcl5eFontCell), the page
-// transform (GPcl5eTransformCell), the pen's place and the figure under
-// way (GPcl5ePenCell). Its
-// piece, the mode part (GPcl5eMode), is made by it on the same record and
-// reached through it (Mode) by the other parts and the generator. It
-// writes through the context's output, switches modes and palettes
-// through its mode part, has tiles defined by the raster part
-// (GPcl5ePatternTiles), and hands the paints of a pen or brush to the
-// base's painter.
+// GPcl5eDrawingState: the drawing state of a PCL 5e page, the state part:
+// the only holder of the sent record (GPcl5eSentState), which it cuts into
+// cells, each owning its slice of the record and alone writing its
+// instructions, each where the printer holds another value: the window and
+// clip (GPcl5eClipCell), the pen's line (GPcl5eLineCell), the pen's place
+// and the figure under way (GPcl5ePenCell), the font (GPcl5eFontCell), the
+// page transform (GPcl5eTransformCell), the raster operation and pattern
+// transparency (GPcl5eOperationCell), the patterns downloaded
+// (GPcl5ePatternCell, whose tiles the raster part defines through
+// GPcl5ePatternTiles), the GL/2 pen, screen and fill type
+// (GPcl5eFillCell) and the passes of a pen or a brush of two
+// (GPcl5ePassCell). It holds itself the paints of the pen and the brush:
+// colours by palette or as gray patterns, tiles as patterns, each
+// selected in PCL or GL/2; the printer readied for an image's rows; the
+// image palettes. Its piece, the mode part (GPcl5eMode), is made by it on
+// the same record and reached through it (Mode) by the other parts and
+// the generator; the drawers ask it and its cells what is in force and
+// call their verbs. It hands the paints of a pen or brush to the base's
+// painter.
 #pragma once
 
 #include <cstddef>
@@ -27,19 +27,22 @@
 
 #include "model/GShortPoint.h"
 #include "pdl/GImageRasterOperation.h"
+#include "pdl/pcl5e/GPcl5eClipCell.h"
 #include "pdl/pcl5e/GPcl5eGeometry.h"
+#include "pdl/pcl5e/GPcl5eLineCell.h"
+#include "pdl/pcl5e/GPcl5eFillCell.h"
 #include "pdl/pcl5e/GPcl5eFontCell.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
+#include "pdl/pcl5e/GPcl5eOperationCell.h"
+#include "pdl/pcl5e/GPcl5ePatternCell.h"
+#include "pdl/pcl5e/GPcl5ePassCell.h"
+#include "pdl/pcl5e/GPcl5ePatternTiles.h"
 #include "pdl/pcl5e/GPcl5ePenCell.h"
 #include "pdl/pcl5e/GPcl5eTransformCell.h"
 #include "rw/RWCString.h"
 
 class GBrush;
 class GCap;
-class GClipToPage;
-class GClipToPath;
-class GClipToRectangle;
-class GClipToSingleRectangle;
 class GColorPaint;
 class GDashedPen;
 class GFillMode;
@@ -58,54 +61,8 @@ class GPcl5eBase;
 struct GPcl5eContext;
 struct GRect;
 
-// What a tile's download sent, as the tiles part answers it: whether the
-// tile went out at all; whether it was halftoned to ink bits (a tile of
-// grays none of them white: its paper dots are no white of its own),
-// halftoned with white (the monochrome mode's mask passes need its tile),
-// or sent as a stencil of one colour whose 1 bits print entry 1 of its
-// palette (the colour modes); and the palette its indices went into.
-struct GPcl5eTileSent {
-  bool defined = false;
-  bool halftoned = false;
-  bool halftonedWithWhite = false;
-  bool stencil = false;
-  int32_t palette = 1;
-};
-
-// The tiles of pattern brushes in the printer. The raster part defines
-// them (it writes a tile as an image, a floor above the drawing state) and
-// the drawing state asks for a brush's tile as it selects the brush,
-// keeping what each download answers in its record.
-class GPcl5ePatternTiles {
- public:
-  // Downloads the paint's tile as the pattern id; not defined when the
-  // paint has no tile.
-  virtual GPcl5eTileSent DefinePattern(GPaint* paint, int32_t id) = 0;
-  // Selects the palette the pattern's colours went into.
-  virtual void SelectPatternPalette(int patternId) = 0;
-  // The colours besides white of the paint's tile that stencils at the
-  // job's resolution can carry, one each (-1: none can), and the stencil
-  // of one of them (ink, from 0) downloaded as the pattern id (not defined
-  // when it cannot be).
-  virtual int StencilInks(GPaint* paint) const = 0;
-  virtual GPcl5eTileSent DefineInkStencil(GPaint* paint, int32_t id, int ink) = 0;
-  // In the monochrome mode, the mask of a tile halftoned with white
-  // downloaded as the pattern id: ink where the tile is white, paper where
-  // it paints (0 when it cannot be).
-  virtual int32_t DefineMaskPattern(const GPatternSource& tile, int32_t id) = 0;
-
- protected:
-  ~GPcl5ePatternTiles() = default;
-};
-
 class GPcl5eDrawingState {
  public:
-  // The most bands a clip to a path is cut into (the coarser the more a
-  // path would need).
-  static constexpr size_t kMostPathBands = 160;
-  // The most pieces one graphic (a shape, or an image) is drawn under;
-  // past it, once under the bounding rectangle of the pieces it meets.
-  static constexpr size_t kMaxClipReplays = 16;
   // The palettes whose colours images set (the record's, which the
   // drawing state's source checks).
   static constexpr int kFirstImagePalette = 3;
@@ -122,31 +79,28 @@ class GPcl5eDrawingState {
   // The font cell: the font, text path and direction, simulations and
   // label rotation in force, each written where the printer holds another.
   GPcl5eFontCell& Font() { return font_; }
-  const GPcl5eFontCell& Font() const { return font_; }
   // The transform cell: the page transform and its GL/2 scaling.
   GPcl5eTransformCell& Transform() { return transform_; }
-  const GPcl5eTransformCell& Transform() const { return transform_; }
+  // The clip cell: the clip in force and the GL/2 input window.
+  GPcl5eClipCell& Clip() { return clip_; }
+  // The pass cell: the figures a pen or a brush draws in two passes.
+  GPcl5ePassCell& Passes() { return passes_; }
+  // The operation cell: the raster operation and the pattern transparency.
+  GPcl5eOperationCell& Operation() { return ops_; }
+  // The pattern cell: the gray and tile patterns downloaded, and where
+  // each went.
+  GPcl5ePatternCell& Patterns() { return patterns_; }
+  // The line cell: the pen's width, line type, ends and joins.
+  GPcl5eLineCell& Line() { return line_; }
   // The pen cell: the GL/2 pen's place, the figure under way and the
   // polygon cached, each move written by it.
   GPcl5ePenCell& Pen() { return pen_; }
-  const GPcl5ePenCell& Pen() const { return pen_; }
 
   // ---- The receivers of the graphics state ----
   // Each latches a failure in the output, for the generator to answer.
   void SetBrush(GBrush* brush);
   void SetNoBrush(GNoBrush* brush);
-  void SetPen(GPen* pen);
-  void SetNoPen(GNoPen* pen);
-  void SetDashedPen(GDashedPen* pen);
-  void SetLineCap(GCap* cap);
-  void SetLineJoin(GJoint* joint);
-  void SetMiterJoin(GMiterJoint* joint);
   void SetFillMode(GFillMode* fillMode);
-  void ClipToPage(GClipToPage* clip);
-  void ClipToPath(GClipToPath* clip);
-  void ClipToRectangles(GClipToRectangle* clip);
-  void ClipToRectangle(GClipToSingleRectangle* clip);
-  void SetRasterOperation(GRasterOperation* operation);
   void SetPenColor(GColorPaint* paint);
   void SetBrushColor(GColorPaint* paint);
   // A pattern paint's tile becomes a user-defined pattern (its id an entry
@@ -161,106 +115,15 @@ class GPcl5eDrawingState {
   void SetBrushPattern(GPaint* paint);
 
   // ---- What the other parts ask ----
-  // The part of the page that a clip of several rectangles or an outside
-  // clip leaves visible, as disjoint rectangles in the page's units (GL/2
-  // user units); false for no clip or an inside clip rectangle, which the
-  // clip's own input window serves.
-  bool ClipPieces(std::vector<GRect>& pieces) const;
-  // The most pieces a graphic is drawn under, one at a time: past them it
-  // goes once under the rectangle that bounds them. A clip to a path is
-  // already cut into few enough bands.
-  size_t MostClipReplays(size_t most) const;
-  // Whether the operation in force leaves the page as it is, so that a
-  // graphic draws nothing: always for what this generator draws with an
-  // operation of its own (images go with the source copy), and for what the
-  // printer combines by the operation sent only where it cannot.
-  bool LeavesThePage(bool printerCombines) const;
-  // A shape drawn (outside a path under way) on a printer that cannot
-  // combine by raster operations: each of its paints prints what the
-  // operation in force gives it (GImageRasterOperation::PaintOfShape): as
-  // it is, in another colour until EndShapePaints, or not at all. False
-  // when neither its pen nor its brush prints anything.
-  bool BeginShapePaints();
+  // After a shape drawn under the operation cell's paints
+  // (GPcl5eOperationCell::BeginShapePaints): the pen's own colour again
+  // where it drew in another.
   void EndShapePaints();
   // Selects the paint of a fill or an edge: kind 0 colour, 1 and 2 pattern,
   // 3 none; pen 1 edges, pen 2 fills; inGl2 says which language selects it.
   void SelectPaint(int32_t kind, int32_t pen, int32_t inGl2);
   // The same with the pattern transparency the paint asks for.
   void SelectPaintWithTransparency(int32_t kind, int32_t pen, int32_t inGl2);
-  // Whether the pattern id is a tile sent as a stencil of one colour, and
-  // whether that colour (entry 1 of its palette) is black.
-  bool StencilPattern(int id) const;
-  bool StencilInkIsBlack(int id) const;
-  // Whether the pen edges in two passes: a pen of a tile of two colours
-  // besides white, sent as a stencil of each colour's pixels (the colour
-  // modes), while the operation in force paints with the pattern. Each
-  // figure's edge is then drawn twice along the same outline, once with
-  // each stencil (SelectPenPass).
-  bool PenInTwoPasses() const;
-  // Selects the stencil of the pen's pass (0 the first colour, 1 the
-  // second) for the GL/2 lines: its screen, its palette and pen, the pen's
-  // width, and transparent patterns, so that its 0 bits leave what the
-  // other pass drew.
-  void SelectPenPass(int pass);
-  // Whether fills go in two passes: a brush of a tile of two colours
-  // besides white, sent as a stencil of each colour's pixels (the colour
-  // modes), where fills do not go black. Each fill (of the polygon
-  // buffer, a rectangle, scan lines, a text, an image stencil of the
-  // brush) is then drawn twice over the same area, once with each stencil
-  // as the brush's pattern, under pattern transparency so that a
-  // stencil's 0 bits leave what the other pass drew.
-  bool BrushInTwoPasses() const;
-  // The pass the brush's paint is selected for from now on (0 the first
-  // colour's stencil, 1 the second's): the next selection of the brush
-  // sends the pass's pattern. EndBrushPasses goes back to the first, the
-  // brush selected afresh for the next fill.
-  void SelectBrushPass(int pass);
-  void EndBrushPasses();
-  // Writes a fill with the brush: `fill` once, or with a brush of two
-  // stencils once with each pass selected (stopping at a write that
-  // fails), the first pass selected again after; a GL/2 figure's fill
-  // (gl2Figure) also in the mask passes (InMaskPasses).
-  void InBrushPasses(const std::function<void()>& fill, bool gl2Figure = false);
-  // Whether the pen (pen 1) or the brush (2) paints a GL/2 figure in two
-  // mask passes: in the monochrome mode, on a printer that takes raster
-  // operations, a tile with white halftoned into ink bits under a
-  // transparent pattern copy (0xF0, or 0xFC with the figure's black
-  // source). Its white is to leave the page and its colour to cover it
-  // with the colour's halftone; the printer's pattern transparency leaves
-  // out the halftone's paper dots too (a colour over black printed
-  // black). The first pass paints the tile's mask (ink where it is white)
-  // with the pattern or the page (0xFA), which makes the pixels the tile
-  // paints white; the second the halftone with the pattern and the page
-  // (0xA0), which lays it there and leaves the page under the tile's
-  // white; both opaque. The operation in force goes again after them
-  // (EndPenPasses, EndBrushPasses).
-  bool InMaskPasses(int32_t pen) const;
-  // In a job in grays on a printer without raster operations, under a
-  // transparent copy of the pattern (0xA0F0, 0xA0FC), the tile of the
-  // pen (1) or the brush (2) set for the figure, whose paper dots the
-  // printer would leave out with its white: the generator lays such a
-  // tile on the figure's dots itself (GPcl5eTileCover). Null otherwise.
-  const GPatternSource* TileOverItsFigure(int32_t pen) const;
-  // The line type's lengths in force as sent (drawing units, from a dash;
-  // the figures start with the gap DashLeadIn): empty for a solid pen.
-  const std::vector<int32_t>& DashLengths() const { return dashLengths_; }
-  // After a pen's passes: the operation in force again where they were
-  // mask passes.
-  void EndPenPasses();
-  // Downloads the masks of the pen and the brush that paint in mask
-  // passes and have none yet: before a figure, so that no pattern goes
-  // out while the polygon buffer is open. A tile whose mask cannot be
-  // sent is painted as before.
-  void ReadyMasks();
-  // The brush's pattern for the pass in force, and the pattern
-  // transparency a fill with the brush takes: transparent in two passes,
-  // opaque for a paint that prints its paper pixels white, else the one
-  // the raster operation asks for.
-  int BrushPatternId() const;
-  int32_t BrushTransparency() const;
-  // Whether the paint of kind (pen 1 or brush 2) prints its paper pixels
-  // white whatever the pattern transparency.
-  bool PaintsOpaque(int32_t kind, int32_t pen) const;
   // Selects a colour as the paint of pen 1 (GL/2 edges) or pen 2 (fills;
   // in PCL the foreground): in the colour modes by the pen's entry of the
   // palette the colour chooses, in the monochrome mode as its fill.
@@ -268,20 +131,6 @@ class GPcl5eDrawingState {
   // Selects a colour of the monochrome mode as the fill of PCL (inGl2 0)
   // or GL/2: black or white solid, any other gray its dither pattern.
   void SelectMonochromeColour(const uint8_t rgb[3], int32_t inGl2);
-  // The pattern transparency in force in the printer, written where it
-  // holds another (the source transparency: GPcl5eMode).
-  void SetPatternTransparency(int32_t value);
-  // Round joins for the curves of the figure under way, unless the pen's
-  // join is round already; and the pen's own join again once the figure is
-  // stroked.
-  void JoinCurvesRound();
-  void RestoreJoin();
-  // The header of a one-bit pattern of width x height ink bits with id;
-  // its rows follow, each padded to whole bytes.
-  void WriteMonochromePatternHeader(int id, int width, int height);
-  // The gray of a colour, 0 black to 255 white, by the job's conversion
-  // (luminance without a job context).
-  uint8_t GrayOf(const uint8_t rgb[3]) const;
 
   // ---- What is in force, as the drawers ask it ----
   // The pen and the brush set for the figures drawn next: whether they
@@ -290,19 +139,6 @@ class GPcl5eDrawingState {
   bool Edges() const;
   bool Fills() const;
   int32_t PenAndBrush() const;
-  // The pen in force: its width in dots, its join and mitre limit as sent
-  // (GL/2 joins), whether its corners go mitred as it asks (an edging pen
-  // with mitre joins, no round joins held for curves), whether its line
-  // type is dashed and the gap its figures start with (drawing units; 0
-  // when they start in a dash).
-  int PenWidth() const;
-  int32_t Join() const;
-  int32_t MiterLimit() const;
-  // The line ends it asks for (GL/2 ends: 1 flat, 2 square, 4 round).
-  int32_t Cap() const;
-  bool MitresCorners() const;
-  bool Dashed() const;
-  int32_t DashLeadIn() const;
   // The fill rule of the brush set (0 even-odd).
   int32_t FillRule() const;
   // Selects the paint of the pen (1) or the brush (2) set, as SelectPaint
@@ -313,23 +149,9 @@ class GPcl5eDrawingState {
   // where the pen alone draws with a paint that prints its paper pixels
   // white, else the pattern transparency in force.
   void SelectPenForOpenFigure();
-  // The clip's rectangle (GL/2 user units) where the clip is one: any, or
-  // an inside one only; false otherwise. Whether the clip's own input
-  // window is in force.
-  bool ClipRectangle(GRect& rect, bool insideOnly) const;
-  bool ClipWindowInForce() const;
-  // Where the pattern id went (the pen palette's entries): the palette its
-  // colours went into and those colours (null: not kept); false before
-  // any pattern of the job.
-  bool PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const;
   // Whether the printer reads GL/2 now (else PCL): to go back to after a
   // step in the other mode.
   int32_t InGl2() const;
-  // The raster operation in force as a two-colour image combines by it,
-  // with the brush set (its colour as the job prints it), and whether
-  // that operation changes such an image (a mask, a transparent copy).
-  GImageRasterOperation TwoColourOperation() const;
-  bool OperationChangesImages() const;
   // The page's orientation code last sent, and whether the PCL foreground
   // is black.
   int Orientation() const;
@@ -365,66 +187,28 @@ class GPcl5eDrawingState {
   void DrawWith(int32_t flags, const std::function<void()>& draw);
 
  private:
-  void ApplyPenPaintAndWidth(GPen* pen);
   int ChoosePalette(uint8_t red, uint8_t green, uint8_t blue) const;
-  // Downloads the paint's tile as the pattern of a new pen-palette entry
-  // and answers its id (0 when the paint has no tile); with
-  // ink 0 or 1: the stencil of that colour of a tile of two colours
-  // besides white (0 when it cannot be sent so).
-  int DefineRasterPattern(GPaint* paint, int ink = -1);
-  // The pattern id of the mask of the pen's (pen 1) or the brush's tile,
-  // downloaded at its first use (0 when it cannot be).
-  int MaskPatternId(int32_t pen);
-  // Keeps the tile of a pattern paint set as the pen or the brush (for
-  // its mask), or forgets it.
-  void HoldTile(int32_t pen, GPaint* paint);
-  // The operation a mask pass paints with, sent in GL/2.
-  void SendPassOperation(int code);
-  int DefineGrayPattern(uint8_t red, uint8_t green, uint8_t blue);
-  void SelectPen(int pen);
-  // The pen's screen (SV): its lines through a shading (type 1, option the
-  // level), a pattern (22, its id) or solid (0), sent now.
-  void SetPenScreen(int32_t type, int32_t option);
-  // The screen the next lines go with, sent where the printer holds another.
-  void SelectScreen(int32_t type, int32_t option);
-  void SetFillType(int type);
-  // "FT" with the type and its option, then character fill mode 2, always
-  // written whole.
-  void SetFillTypeOf(int type, int option);
-  void SetPenWidth(int width);
   // Whether the image palette id (3 to 9) holds those colours already.
   bool ImagePaletteHolds(int id, const GPaletteTable& colours) const;
 
   GPcl5eContext& context_;
   GPcl5eBase& base_;
   GPcl5eSentValues& sent_;
+  GPcl5eClipCell clip_;
   GPcl5eMode mode_;
   GPcl5eFontCell font_;
   GPcl5eTransformCell transform_;
+  GPcl5eLineCell line_;
   GPcl5ePenCell pen_;
-  GPcl5ePatternTiles& tiles_;
+  GPcl5ePatternCell patterns_;
+  GPcl5eOperationCell ops_;
+  GPcl5eFillCell fill_;
+  GPcl5ePassCell passes_;
   // The pass of a fill drawn in two (SelectBrushPass), and whether the
   // passes are mask passes (InMaskPasses).
-  int brushPass_ = 0;
-  bool brushMaskPasses_ = false;
-  // The colours the operation gives the pen (0) and the brush (1) for the
-  // shape being drawn, and the pen and brush flags it was given
-  // (BeginShapePaints; -1 outside a shape whose paints changed).
-  struct ForcedPaint {
-    bool on = false;
-    uint8_t rgb[3] = {0, 0, 0};
-  };
-  ForcedPaint forced_[2];
-  int32_t shapeFlags_ = -1;
-  bool Forced(int32_t pen) const;
   // Selects a colour pen's colour for the GL/2 lines (SetPenColor): in
   // the monochrome mode its screen, in the colour modes its palette, pen 1
   // and solid lines, and the pen's colour written where the printer holds
   // another.
   void SelectPenColour(const uint8_t rgb[3]);
-  // The tiles of the pattern paints set as the pen and the brush that are
-  // halftoned with white (HoldTile), and their masks' pattern ids (0: not
-  // yet downloaded).
-  std::shared_ptr<const GPatternSource> penTile_, brushTile_;
-  std::vector<int32_t> dashLengths_;
 };

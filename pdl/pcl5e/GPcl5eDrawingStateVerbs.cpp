@@ -1,6 +1,5 @@
-// The sent record's questions and verbs the drawers call: what is in
-// force, and what they wrote themselves, put into the record that the
-// state part alone holds.
+// The drawing state's questions and verbs the drawers call: the pen and
+// brush set, what else is in force, and the image palettes loaded.
 #include <utility>
 
 #include "graphics/GColor.h"
@@ -15,13 +14,6 @@
 bool GPcl5eDrawingState::Edges() const { return (sent_.drawing.flags & 1) != 0; }
 bool GPcl5eDrawingState::Fills() const { return (sent_.drawing.flags & 2) != 0; }
 int32_t GPcl5eDrawingState::PenAndBrush() const { return sent_.drawing.flags; }
-int GPcl5eDrawingState::PenWidth() const { return sent_.drawing.penWidth; }
-int32_t GPcl5eDrawingState::Join() const { return sent_.join; }
-int32_t GPcl5eDrawingState::MiterLimit() const { return sent_.miterLimit; }
-int32_t GPcl5eDrawingState::Cap() const { return sent_.cap; }
-bool GPcl5eDrawingState::MitresCorners() const { return Edges() && sent_.join == 1 && !sent_.roundCurves; }
-bool GPcl5eDrawingState::Dashed() const { return sent_.lineType != 0; }
-int32_t GPcl5eDrawingState::DashLeadIn() const { return sent_.dashLeadIn; }
 int32_t GPcl5eDrawingState::FillRule() const { return sent_.drawing.fillRule; }
 
 void GPcl5eDrawingState::SelectPaintOf(int32_t pen, int32_t inGl2) {
@@ -33,26 +25,10 @@ void GPcl5eDrawingState::SelectPaintOfWithTransparency(int32_t pen, int32_t inGl
 }
 
 void GPcl5eDrawingState::SelectPenForOpenFigure() {
-  SetPatternTransparency(sent_.drawing.flags == 1 && PaintsOpaque(sent_.drawing.penKind, 1)
+  ops_.SetPatternTransparency(sent_.drawing.flags == 1 && passes_.PaintsOpaque(sent_.drawing.penKind, 1)
                              ? 0
                              : sent_.patternTransparency);
   SelectPaint(sent_.drawing.penKind, 1, 1);
-}
-
-bool GPcl5eDrawingState::ClipRectangle(GRect& rect, bool insideOnly) const {
-  if (sent_.clip.kind != 1 || (insideOnly && sent_.clip.outside != 0)) return false;
-  rect = GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom);
-  return true;
-}
-
-bool GPcl5eDrawingState::ClipWindowInForce() const { return sent_.clipKind == 1; }
-
-bool GPcl5eDrawingState::PatternPalette(int patternId, int& palette, const GPaletteTable*& colours) const {
-  const GPenPalette* table = sent_.patterns.palette.Get();
-  if (table == nullptr) return false;
-  palette = table->GetPalette(patternId);
-  colours = table->GetColours(patternId);
-  return true;
 }
 
 bool GPcl5eDrawingState::ImagePaletteHolds(int id, const GPaletteTable& colours) const {
@@ -61,24 +37,6 @@ bool GPcl5eDrawingState::ImagePaletteHolds(int id, const GPaletteTable& colours)
 }
 
 int32_t GPcl5eDrawingState::InGl2() const { return sent_.inGl2; }
-
-GImageRasterOperation GPcl5eDrawingState::TwoColourOperation() const {
-  const int32_t kind = sent_.drawing.brushKind;
-  const GImageRasterOperation::Brush brush = kind == 0               ? GImageRasterOperation::Brush::kColour
-                                             : kind == 1 || kind == 2 ? GImageRasterOperation::Brush::kPattern
-                                                                      : GImageRasterOperation::Brush::kNone;
-  // The brush's colour as the job prints it: its own in colour mode 1,
-  // else through the job's gray conversion.
-  uint8_t rgb[3] = {sent_.drawing.brushColor[0], sent_.drawing.brushColor[1], sent_.drawing.brushColor[2]};
-  if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = GrayOf(rgb);
-  return GImageRasterOperation(static_cast<uint16_t>(sent_.extendedOperation), brush, rgb);
-}
-
-bool GPcl5eDrawingState::OperationChangesImages() const {
-  return sent_.extendedOperation >= 0 &&
-         GImageRasterOperation::ChangesImage(static_cast<uint8_t>(sent_.extendedOperation & 0xFF),
-                                             (sent_.extendedOperation >> 12) == 0xA);
-}
 
 int GPcl5eDrawingState::Orientation() const { return sent_.orientation; }
 bool GPcl5eDrawingState::ForegroundBlack() const { return sent_.foregroundBlack != 0; }
@@ -104,7 +62,7 @@ void GPcl5eDrawingState::LoadImagePalette(int id, std::unique_ptr<GPaletteTable>
     GColor* entry = colours->GetEntry(i);
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) continue;
     uint8_t colour[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = GrayOf(colour);
+    if (context_.colourMode == 0) colour[0] = colour[1] = colour[2] = patterns_.GrayOf(colour);
     context_.output.Emit("#1B*v%fA%A0a%fB%A0b%fC%A0c%fD%A0I", colour[0], colour[1], colour[2], static_cast<int32_t>(i));
   }
   sent_.imagePalettes[static_cast<size_t>(id - GPcl5eSentState::kFirstImagePalette)] = std::move(colours);

@@ -125,6 +125,20 @@ bool GPcl5eFontCell::LabelsUpright() {
   return true;
 }
 
+void GPcl5eFontCell::LabelsAlongThePage(bool closed) {
+  context_.output.Emit(closed ? "DI;" : "DI");
+  sent_.textAngle = 0.0f;
+}
+
+void GPcl5eFontCell::SetLabelHeight(int32_t centipoints) {
+  context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", centipoints);
+}
+
+void GPcl5eFontCell::SelectLabelFont(int32_t id) {
+  context_.output.Emit("FI%fA%A0", id);
+  context_.output.Emit("SS");
+}
+
 void GPcl5eFontCell::SetRotation(int rotation) {
   if (rotation == sent_.rotation) return;
   mode_.SetMode(1);

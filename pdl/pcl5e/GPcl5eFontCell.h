@@ -82,6 +82,17 @@ class GPcl5eFontCell {
   // the rotation again after.
   void WithoutRotation(const std::function<void()>& label);
 
+  // Turns the labels along the page ("DI", closed by ";" where closed),
+  // whatever the record holds: a turned text of an earlier page may have
+  // left its direction in the printer.
+  void LabelsAlongThePage(bool closed);
+  // A label's own font in GL/2, written for each label whatever the
+  // record holds: an outline font's height in centipoints ("SD", before
+  // the id: a definition after "FI" would choose the font by its
+  // attributes again), then the font by id, selected ("FI", "SS").
+  void SetLabelHeight(int32_t centipoints);
+  void SelectLabelFont(int32_t id);
+
   // What is in force: the text's angle, whether the text path is vertical,
   // the label rotation.
   float TextAngle() const;

@@ -1,5 +1,5 @@
 // GPcl5eMode: the switching between PCL and GL/2, the GL/2 set-up of a
-// page, the input window, the palette selected, the cursor and the
+// page, the palette selected, the cursor and the
 // colour and rendering set-up.
 #include <algorithm>
 #include <cstring>
@@ -25,6 +25,7 @@
 #include "model/MAssociationList.h"
 #include "model/MStoredMembers.h"
 #include "pdl/GPageSetUp.h"
+#include "pdl/pcl5e/GPcl5eClipCell.h"
 #include "pdl/pcl5e/GPcl5eContext.h"
 #include "pdl/pcl5e/GPcl5eMode.h"
 #include "pdl/pcl5e/GPcl5eOutput.h"
@@ -105,35 +106,8 @@ void GPcl5eMode::EnterGl2Mode(uint32_t pending) {
     context_.output.Emit("MC1,%fA%A0", sent_.rasterOperation);
   if ((send & GPcl5eSentState::kGl2Transparency) != 0)
     context_.output.Emit("TR%fB%A0", 0, sent_.patternTransparency);
-  if ((send & GPcl5eSentState::kGl2InputWindow) != 0) SendClipWindow();
+  if ((send & GPcl5eSentState::kGl2InputWindow) != 0) clip_.SendClipWindow();
   sent_.pendingGl2 &= ~send;
-}
-
-void GPcl5eMode::SendClipWindow() {
-  if (sent_.clip.kind == 1)
-    SendInputWindow(
-        GRect(sent_.clip.left, sent_.clip.top, sent_.clip.right, sent_.clip.bottom));
-  else
-    context_.output.Emit("IW");
-  sent_.clipKind = sent_.clip.kind;
-}
-
-void GPcl5eMode::SendInputWindow(const GRect& window) {
-  int16_t right = window.right;
-  const GMedia& media = context_.page.Media();
-  const int x0 = media.GetImageableOrigin()->x;
-  const int e = media.GetImageableExtent()->x;
-  if (context_.job.EdgeToEdge() && e <= right && right <= x0 + e && x0 + e <= media.GetSize()->x - x0)
-    right = static_cast<int16_t>(x0 + e);
-  // The printer's window holds its corners and the dots that touch its
-  // edges: one dot more on every side than the corners name. The clip
-  // holds its left and top edges and stops before its right and bottom
-  // ones, so the corners are its first dots plus one and its last dots
-  // less one; otherwise figures and labels that the clip cuts would ink a
-  // line of dots along each of its edges.
-  const int32_t left = window.left + 1, top = window.top + 1;
-  const int32_t last = std::max<int32_t>(left, right - 2), bottom = std::max<int32_t>(top, window.bottom - 2);
-  context_.output.Emit("IW%fC%A0,%fD%A0,%fE%A0,%fF%A0", 0, 0, left, top, last, bottom);
 }
 
 void GPcl5eMode::SetMode(int gl2) {
@@ -347,19 +321,6 @@ bool GPcl5eMode::SelectPaper(int16_t paper, bool always, const std::function<voi
   return true;
 }
 
-void GPcl5eMode::RestoreClipWindow() {
-  SendClipWindow();
-  sent_.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
-}
-
-void GPcl5eMode::WindowOpened(bool settlesNone) {
-  sent_.clipKind = 0;
-  if (sent_.clip.kind == 1)
-    sent_.pendingGl2 |= GPcl5eSentState::kGl2InputWindow;
-  else if (settlesNone)
-    sent_.pendingGl2 &= ~GPcl5eSentState::kGl2InputWindow;
-}
-
 void GPcl5eMode::ForceCursor() { sent_.forceX = sent_.forceY = 1; }
 
 bool GPcl5eMode::StoresAsThe(const GPcl5eMode& other) const {
@@ -376,8 +337,8 @@ static_assert(GPcl5eMode::kPclSourceTransparency == GPcl5eSentState::kPclSourceT
               GPcl5eMode::kGl2MergeControl == GPcl5eSentState::kGl2MergeControl &&
               GPcl5eMode::kGl2InputWindow == GPcl5eSentState::kGl2InputWindow);
 
-GPcl5eMode::GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent)
-    : context_(context), base_(base), record_(sent), sent_(sent.values_) {}
+GPcl5eMode::GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent, GPcl5eClipCell& clip)
+    : context_(context), base_(base), record_(sent), sent_(sent.values_), clip_(clip) {}
 
 void GPcl5eMode::TakeSentFrom(const GPcl5eMode& other) { record_.TakeSentFrom(other.record_); }
 void GPcl5eMode::RestorePatternId(int16_t id) { record_.RestorePatternId(id); }

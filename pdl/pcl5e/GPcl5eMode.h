@@ -1,7 +1,7 @@
 // GPcl5eMode: the language the PCL 5e printer reads and what goes with
 // it: the switching between PCL and GL/2 (with the settings pending in the
-// mode entered), the GL/2 set-up of a page, the GL/2 input window of the
-// clip, the palette selected, the PCL cursor, the source transparency and
+// mode entered; the clip's input window through the clip cell,
+// GPcl5eClipCell), the GL/2 set-up of a page, the palette selected, the PCL cursor, the source transparency and
 // print direction (PCL settings that a mode switch or a drawer asks for),
 // the page's orientation and paper, and the colour and rendering set-up of
 // a job or a medium. It is a piece of the state part: the drawing state
@@ -17,6 +17,7 @@
 
 
 class GPcl5eBase;
+class GPcl5eClipCell;
 class GPcl5eSentState;
 struct GPcl5eSentValues;
 struct GPcl5eContext;
@@ -24,7 +25,7 @@ struct GRect;
 
 class GPcl5eMode {
  public:
-  GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent);
+  GPcl5eMode(GPcl5eContext& context, GPcl5eBase& base, GPcl5eSentState& sent, GPcl5eClipCell& clip);
 
   // The settings pending in each mode, as EnterPclMode and EnterGl2Mode
   // take them (the record's PendingPcl and PendingGl2 bits, which the
@@ -61,10 +62,6 @@ class GPcl5eMode {
   void EnterGl2Mode(uint32_t pending);
   // GL/2 (non-zero) or PCL, with nothing pending sent.
   void SetMode(int gl2);
-  // The clip's own GL/2 input window (a clip rectangle's, else none), and
-  // a window of the given rectangle (GL/2 user units).
-  void SendClipWindow();
-  void SendInputWindow(const GRect& window);
   // Selects the palette id in the colour modes, unless it is selected.
   void SelectPalette(int id);
   // Moves the PCL cursor (dots) where it is not; a forced coordinate goes
@@ -89,14 +86,7 @@ class GPcl5eMode {
   // false when nothing went out.
   bool SelectPaper(int16_t paper, bool always, const std::function<void()>& write);
 
-  // ---- The input window and the cursor, after a drawer's own writing ----
-  // The clip's own window again, after a drawing under windows of its
-  // own: nothing of it pending.
-  void RestoreClipWindow();
-  // A drawing opened the window ("IW"): a clip rectangle's goes again
-  // before the next drawing; settlesNone: a clip that is no rectangle
-  // needs nothing more.
-  void WindowOpened(bool settlesNone);
+  // ---- The cursor, after a drawer's own writing ----
   // The printer moved its cursor: the next move sends both coordinates.
   void ForceCursor();
 
@@ -105,4 +95,5 @@ class GPcl5eMode {
   GPcl5eBase& base_;
   GPcl5eSentState& record_;
   GPcl5eSentValues& sent_;
+  GPcl5eClipCell& clip_;
 };

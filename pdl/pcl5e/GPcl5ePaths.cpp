@@ -134,11 +134,11 @@ void GPcl5ePaths::ClosePolygonSubpath() {
 void GPcl5ePaths::BeginFigure(bool closed) {
   if (closed) drawing_.Pen().CloseFigures();
   if (drawing_.Pen().FigureCloses()) drawing_.Pen().OpenPolygon();
-  if (!drawing_.Pen().InPolygon() && drawing_.PenInTwoPasses()) {
+  if (!drawing_.Pen().InPolygon() && drawing_.Passes().PenInTwoPasses()) {
     // An open figure is stroked as it is drawn: with a pen of two
     // stencils, with the pass's (DrawInPenPasses draws it again for the
     // other).
-    drawing_.SelectPenPass(penPass_ == 1 ? 1 : 0);
+    drawing_.Passes().SelectPenPass(penPass_ == 1 ? 1 : 0);
     strokedInPasses_ = true;
   } else if (!drawing_.Pen().InPolygon()) {
     // An open figure is stroked as it is drawn.
@@ -152,30 +152,30 @@ void GPcl5ePaths::FillAndEdge() {
   // The second pass of a figure drawn in two (DrawInPenPasses) strokes its
   // open parts: the polygon buffer's were filled and edged in the first.
   if (penPass_ == 1) {
-    drawing_.RestoreJoin();
+    drawing_.Line().RestoreJoin();
     return;
   }
   if (drawing_.Fills()) FillInBrushPasses("FP%fA%A0", drawing_.FillRule());
-  if (drawing_.Edges() && drawing_.PenInTwoPasses()) {
+  if (drawing_.Edges() && drawing_.Passes().PenInTwoPasses()) {
     // A pen of two stencils edges the buffer's outline once with each.
     for (int pass = 0; pass < 2; ++pass) {
-      drawing_.SelectPenPass(pass);
+      drawing_.Passes().SelectPenPass(pass);
       context_.output.Emit("EP");
     }
-    drawing_.EndPenPasses();
+    drawing_.Passes().EndPenPasses();
   } else if (drawing_.Edges()) {
     // The edge goes over the fill: it is as opaque as its paint, so that a
     // gray's halftone does not let the fill through between its dots.
     drawing_.SelectPaintOfWithTransparency(1, 1);
     context_.output.Emit("EP");
   }
-  drawing_.RestoreJoin();
+  drawing_.Line().RestoreJoin();
 }
 
 void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
   // A brush of two stencils fills the same area once with each; any other
   // brush once.
-  drawing_.InBrushPasses(
+  drawing_.Passes().InBrushPasses(
       [&] {
         drawing_.SelectPaintOfWithTransparency(2, 1);
         context_.output.Emit(fill, value);
@@ -184,7 +184,7 @@ void GPcl5ePaths::FillInBrushPasses(const char* fill, int32_t value) {
 }
 
 bool GPcl5ePaths::LeadsIn() const {
-  return drawing_.Edges() && drawing_.Dashed() && drawing_.DashLeadIn() > 0;
+  return drawing_.Edges() && drawing_.Line().Dashed() && drawing_.Line().DashLeadIn() > 0;
 }
 
 GPcl5ePaths::LeadIn GPcl5ePaths::PlanLeadIn(GShortPoint start, const std::vector<Segment>& segments, double gap) {
@@ -265,7 +265,7 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
   drawing_.Pen().Trace([&] {
     const bool chords = CurvesAsChords();
     if (!chords && std::any_of(plan.drawn.begin(), plan.drawn.end(), [](const Segment& s) { return s.curve; }))
-      drawing_.JoinCurvesRound();
+      drawing_.Line().JoinCurvesRound();
     GShortPoint last = plan.at;
     int previous = 0;  // 0 pen up, 1 a line, 2 a curve
     for (const Segment& s : plan.drawn) {
@@ -288,9 +288,8 @@ void GPcl5ePaths::EmitLeadIn(GShortPoint start, const LeadIn& plan) {
     // after the segment that closes the figure, pen down (where the figure
     // does not end on its start), so that its edge strokes that segment.
     if (drawing_.Pen().InPolygon() && !plan.up.empty()) {
-      if (!(last == start)) context_.output.Emit("PD%fA%A0,%fB%A0", start.x, start.y);
-      context_.output.Emit("PU%fA%A0,%fB%A0", start.x, start.y);
-      for (const GShortPoint& p : plan.up) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
+      if (!(last == start)) drawing_.Pen().PenDownTo(start);
+      drawing_.Pen().PenUpThrough(start, plan.up);
       last = plan.at;
     }
     return last;
@@ -327,7 +326,7 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
     EmitLineTyped(from, segments);
     return;
   }
-  if (bent && !chords) drawing_.JoinCurvesRound();
+  if (bent && !chords) drawing_.Line().JoinCurvesRound();
   base_.ForEachCurveRun(from, points, static_cast<uint32_t>(curves),
                                 [&](bool straight, uint32_t i, uint32_t end) {
                                   if (straight) {
@@ -353,15 +352,15 @@ void GPcl5ePaths::EmitCurveRun(GShortPoint from, const GShortPoint* points, int 
 }
 
 bool GPcl5ePaths::CurvesAsChords() const {
-  return drawing_.Edges() && drawing_.PenWidth() >= kChordedPenWidth;
+  return drawing_.Edges() && drawing_.Line().PenWidth() >= kChordedPenWidth;
 }
 
 double GPcl5ePaths::SweptHalfWidth() const {
   // Round joins sweep the pen round each turn already; with no join the
   // printer fills neither side of a turn.
-  if (drawing_.Join() == 4 || drawing_.Join() == 6) return 0;
+  if (drawing_.Line().Join() == 4 || drawing_.Line().Join() == 6) return 0;
   const float scale = std::fabs(drawing_.Transform().Page().scaleX);
-  return (drawing_.PenWidth() + 1) / 2.0 / (scale > 0 ? scale : 1.0f);
+  return (drawing_.Line().PenWidth() + 1) / 2.0 / (scale > 0 ? scale : 1.0f);
 }
 
 void GPcl5ePaths::EmitCurveChords(GShortPoint from, const GShortPoint* points, int curves, bool leaveLast) {
@@ -419,7 +418,7 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
   // degree off the tangent, by which the other languages choose. Where the
   // corner's mitre comes near the limit that can turn the choice over: the
   // pieces are moved to keep it (a point where a segment ends stays).
-  if (!drawing_.MitresCorners()) return;
+  if (!drawing_.Line().MitresCorners()) return;
   const auto movable = [&](size_t i) {
     return i > 0 && i + 1 < at.size() && std::find(ends.begin(), ends.end(), i) == ends.end();
   };
@@ -441,12 +440,12 @@ void GPcl5ePaths::KeepCornerMitres(std::vector<std::pair<long, long>>& at, const
     start = segments[k].to;
     if (!known || i == 0 || i + 1 >= at.size() || (!segments[k].curve && !segments[k + 1].curve)) continue;
     GPcl5eGeometry::KeepMitreChoice({&at[i - 1], at[i], &at[i + 1], movable(i - 1), movable(i + 1), inX, inY, outX, outY},
-                                    drawing_.MiterLimit());
+                                    drawing_.Line().MiterLimit());
   }
 }
 
 bool GPcl5ePaths::StrokedWithLineType() const {
-  return drawing_.Edges() && drawing_.Dashed() && !drawing_.Pen().InPolygon();
+  return drawing_.Edges() && drawing_.Line().Dashed() && !drawing_.Pen().InPolygon();
 }
 
 void GPcl5ePaths::EmitSixteenths(int32_t value) {
@@ -478,7 +477,7 @@ void GPcl5ePaths::EmitLineTyped(GShortPoint from, const std::vector<Segment>& se
     curveSeen = curveSeen || s.curve;
   }
   const bool chords = CurvesAsChords() || lineAfterCurve;
-  if (curveSeen && !chords) drawing_.JoinCurvesRound();
+  if (curveSeen && !chords) drawing_.Line().JoinCurvesRound();
   bool penDown = false;
   // A point of the PD run, in sixteenths of a unit (chords in whole units
   // would turn a tight turn's short chords to a few directions).
@@ -539,7 +538,7 @@ GShapeGraphic* Pcl5eShape(GGraphic* graphic) { return dynamic_cast<GShapeGraphic
 bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
   if (base_.PathDepth() > 0 || drawingPiecewise_) return false;
   std::vector<GRect> pieces;
-  if (!drawing_.ClipPieces(pieces)) return false;
+  if (!drawing_.Clip().ClipPieces(pieces)) return false;
   // The graphic's extent, widened by what the pen draws beyond its line
   // (half the width, up to the miter limit at a join); a figure that goes
   // on from the pen position starts there.
@@ -560,7 +559,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   }
   const float scale = std::min(drawing_.Transform().Page().scaleX, drawing_.Transform().Page().scaleY);
   const int32_t reach = (drawing_.Edges()
-                             ? static_cast<int32_t>(drawing_.PenWidth() * 3 / (scale > 0 ? scale : 1.0f))
+                             ? static_cast<int32_t>(drawing_.Line().PenWidth() * 3 / (scale > 0 ? scale : 1.0f))
                              : 0) +
                         2;
   std::vector<GRect> met;
@@ -568,7 +567,7 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
     if (piece.left < right + reach && left - reach < piece.right && piece.top < bottom + reach &&
         top - reach < piece.bottom)
       met.push_back(piece);
-  if (met.size() > drawing_.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+  if (met.size() > drawing_.Clip().MostClipReplays(GPcl5eClipCell::kMaxClipReplays)) {
     // A clip of many rectangles: the graphic goes down once, under the
     // rectangle that bounds the pieces it meets.
     GRect all = met.front();
@@ -588,11 +587,11 @@ bool GPcl5ePaths::DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGr
   drawingPiecewise_ = true;
   for (size_t i = 0; i < met.size() && context_.output.Status() == 0; ++i) {
     if (continues) drawing_.Pen().MovePenTo(start);
-    drawing_.Mode().SendInputWindow(met[i]);
+    drawing_.Clip().SetWindow(met[i]);
     (this->*draw)(graphic);
   }
   drawingPiecewise_ = false;
-  drawing_.Mode().RestoreClipWindow();
+  drawing_.Clip().RestoreClipWindow();
   return true;
 }
 
@@ -600,8 +599,8 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   if (base_.PathDepth() > 0 || penPass_ >= 0) return false;
   // The masks of a pen and a brush painted in mask passes go before the
   // figure.
-  drawing_.ReadyMasks();
-  if (!drawing_.PenInTwoPasses()) return false;
+  drawing_.Passes().ReadyMasks();
+  if (!drawing_.Passes().PenInTwoPasses()) return false;
   // The first pass draws the graphic whole: what goes through the polygon
   // buffer is filled and edged with both stencils there (FillAndEdge); what
   // is stroked as it is drawn takes the first stencil, and the graphic is
@@ -622,12 +621,12 @@ bool GPcl5ePaths::DrawInPenPasses(GGraphic* graphic, void (GPcl5ePaths::*draw)(G
   }
   penPass_ = -1;
   strokedInPasses_ = false;
-  drawing_.EndPenPasses();
+  drawing_.Passes().EndPenPasses();
   return true;
 }
 
 void GPcl5ePaths::DrawArcFigure(GGraphic* graphic, int kind) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   static constexpr void (GPcl5ePaths::*kDraws[4])(GGraphic*) = {&GPcl5ePaths::DrawArc, &GPcl5ePaths::DrawChord,
                                                               &GPcl5ePaths::DrawEllipse, &GPcl5ePaths::DrawPie};
   if (DrawInPenPasses(graphic, kDraws[kind])) return;
@@ -678,7 +677,7 @@ void GPcl5ePaths::DrawEllipse(GGraphic* graphic) { DrawArcFigure(graphic, 2); }
 void GPcl5ePaths::DrawPie(GGraphic* graphic) { DrawArcFigure(graphic, 3); }
 
 void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyBezier)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -696,7 +695,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
       for (uint32_t k = i; k < end; ++k)
         segments.push_back(Segment{!straight, points[k * 3], points[k * 3 + 1], points[k * 3 + 2]});
     });
-    plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
+    plan = PlanLeadIn(start, segments, drawing_.Line().DashLeadIn());
   }
   const GShortPoint from = leads ? plan.at : start;
   drawing_.Pen().PenUpTo(from);
@@ -722,7 +721,7 @@ void GPcl5ePaths::DrawPolyBezier(GGraphic* graphic) {
     --base_.PathDepth();
     EndFigure(saved);
   }
-  if (!drawing_.Pen().InPolygon()) drawing_.RestoreJoin();
+  if (!drawing_.Pen().InPolygon()) drawing_.Line().RestoreJoin();
 }
 
 void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
@@ -735,7 +734,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
   const uint32_t first = 0;
   const uint32_t curves = shape->GetBezierCount();
   if (curves == 0) return;
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(first + curves * 3 - 1));
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.Pen().PolygonFlags();
@@ -745,7 +744,7 @@ void GPcl5ePaths::DrawPolyBezierTo(GGraphic* graphic) {
     return *shape->GetPoint(first + curves * 3 - 1);
   });
   EndFigure(saved);
-  if (!drawing_.Pen().InPolygon()) drawing_.RestoreJoin();
+  if (!drawing_.Pen().InPolygon()) drawing_.Line().RestoreJoin();
 }
 
 void GPcl5ePaths::MovePenUp(GShortPoint to) {
@@ -756,7 +755,7 @@ void GPcl5ePaths::MovePenUp(GShortPoint to) {
 }
 
 void GPcl5ePaths::DrawPolyline(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolyline)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolyline)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -778,7 +777,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
   // Inside DrawPolyline the first point is the start already moved to.
   const uint32_t first = base_.PathDepth() > 0 ? 1 : 0;
   if (shape->GetPointCount() <= first) return;
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true))
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true))
     return MovePenUp(*shape->GetPoint(shape->GetPointCount() - 1));
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   const uint8_t saved = drawing_.Pen().PolygonFlags();
@@ -803,7 +802,7 @@ void GPcl5ePaths::DrawPolylineTo(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPolygon)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPolygon)) return;
   auto* polygon = dynamic_cast<GPolygonGraphic*>(graphic);
@@ -826,7 +825,7 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
   if (LeadsIn()) {
     std::vector<Segment> segments;
     for (uint32_t i = 1; i <= count; ++i) segments.push_back(Segment{false, {}, {}, *polygon->GetPoint(i % count)});
-    const LeadIn plan = PlanLeadIn(start, segments, drawing_.DashLeadIn());
+    const LeadIn plan = PlanLeadIn(start, segments, drawing_.Line().DashLeadIn());
     drawing_.Pen().EncodedMoveTo(plan.at);
     const uint8_t saved = drawing_.Pen().PolygonFlags();
     BeginFigure(true);
@@ -847,7 +846,7 @@ void GPcl5ePaths::DrawPolygon(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawPath(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawPath)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawPath)) return;
   auto* path = dynamic_cast<GPathGraphic*>(graphic);
@@ -896,7 +895,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
                                       Segment{false, {}, {}, GShortPoint(rect.right, rect.bottom)},
                                       Segment{false, {}, {}, GShortPoint(rect.left, rect.bottom)},
                                       Segment{false, {}, {}, start}},
-                                     drawing_.DashLeadIn());
+                                     drawing_.Line().DashLeadIn());
       drawing_.Pen().EncodedMoveTo(plan.at);
       const uint8_t saved = drawing_.Pen().PolygonFlags();
       BeginFigure(true);
@@ -913,7 +912,7 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
     EndFigure(saved);
     return;
   }
-  if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+  if (GRect clip; drawing_.Clip().ClipRectangle(clip, true)) {
     rect = rect.Intersect(clip);
     if (rect.IsEmpty()) return;
   }
@@ -927,25 +926,20 @@ void GPcl5ePaths::DrawOneRectangle(const GRect& given) {
 void GPcl5ePaths::FillRectangle(const GRect& rect) {
   // A brush of two stencils fills the rectangle once with each (the window
   // is open after the first); so does a brush in mask passes.
-  drawing_.InBrushPasses([&] {
+  drawing_.Passes().InBrushPasses([&] {
     drawing_.SelectPaintOfWithTransparency(2, 1);
-    const bool window = drawing_.ClipWindowInForce();
-    if ((context_.capabilities & GPcl5eCapability::kCapRectangles) != 0) {
-      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0" : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0", rect.left,
-                           rect.top, rect.Width(), rect.Height());
-    } else {
-      DropPolygonCache();
-      context_.output.Emit(window ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1" : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1", rect.left,
-                           rect.top, rect.Width(), rect.Height());
-    }
-    // The window is open again: the clip is sent afresh before the next
-    // drawing.
-    if (window) drawing_.Mode().WindowOpened(false);
+    const bool rectangles = (context_.capabilities & GPcl5eCapability::kCapRectangles) != 0;
+    if (!rectangles) DropPolygonCache();
+    // The window is opened for the rectangle: the clip is sent afresh
+    // before the next drawing.
+    drawing_.Clip().OpenWindow(false);
+    drawing_.Pen().PenUpTo(rect.left, rect.top);
+    context_.output.Emit(rectangles ? "RQ%fA%A0,%fB%A0" : "RR%fA%A0,%fB%F1", rect.Width(), rect.Height());
   }, true);
 }
 
 void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
   if (shape == nullptr) return;
   // A filled rectangle without an edge is cut here, exactly: once in each
@@ -957,7 +951,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
   if (!fillOnly && DrawPiecewise(graphic, &GPcl5ePaths::DrawRectangle)) return;
   drawing_.Mode().EnterGl2Mode(kPcl5eDrawPending);
   std::vector<GRect> pieces;
-  if (fillOnly && drawing_.ClipPieces(pieces)) {
+  if (fillOnly && drawing_.Clip().ClipPieces(pieces)) {
     const GRect bounds = shape->GetBounds();
     for (const GRect& piece : pieces) DrawOneRectangle(piece.Intersect(bounds));
   } else {
@@ -966,7 +960,7 @@ void GPcl5ePaths::DrawRectangle(GGraphic* graphic) {
 }
 
 void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
-  if (base_.PathDepth() == 0 && drawing_.LeavesThePage(true)) return;
+  if (base_.PathDepth() == 0 && drawing_.Operation().LeavesThePage(true)) return;
   if (DrawInPenPasses(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   if (DrawPiecewise(graphic, &GPcl5ePaths::DrawRoundRectangle)) return;
   GShapeGraphic* shape = Pcl5eShape(graphic);
@@ -979,7 +973,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
   ClosePolygonSubpath();
   // The pen is taken to stand at the box's corner after the figure.
   drawing_.Pen().Trace([&] {
-    context_.output.Emit("PU%fAE+%A0,%fB%A0", box.left, box.top, box.right, box.bottom, e, f);
+    drawing_.Pen().PenUpTo(box.left + e, box.top);
     const uint8_t saved = drawing_.Pen().PolygonFlags();
     BeginFigure(true);
     if (corner.x == corner.y) {
@@ -1004,7 +998,7 @@ void GPcl5ePaths::DrawRoundRectangle(GGraphic* graphic) {
 
 void GPcl5ePaths::BeginScanLines(GGraphic*) {
   inScanLines_ = 1;
-  scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
+  scanPiecewise_ = drawing_.Clip().ClipPieces(scanPieces_);
   drawing_.Mode().EnterGl2Mode(GPcl5eMode::kGl2SourceTransparency | GPcl5eMode::kGl2MergeControl);
   // The runs are GL/2 rectangles filled with the brush.
   drawing_.SelectPaintOf(2, 1);
@@ -1012,12 +1006,12 @@ void GPcl5ePaths::BeginScanLines(GGraphic*) {
 
 void GPcl5ePaths::ScanLines(GGraphic* graphic) {
   GShapeGraphic* shape = Pcl5eShape(graphic);
-  if (shape == nullptr || shape->GetPointCount() < 2 || drawing_.LeavesThePage(true))
+  if (shape == nullptr || shape->GetPointCount() < 2 || drawing_.Operation().LeavesThePage(true))
     return;
   const int16_t y = shape->GetPoint(0)->y;
   // Several rectangles or an outside clip: each run is cut to the visible
   // rectangles that hold its row.
-  if (inScanLines_ == 0) scanPiecewise_ = drawing_.ClipPieces(scanPieces_);
+  if (inScanLines_ == 0) scanPiecewise_ = drawing_.Clip().ClipPieces(scanPieces_);
   std::vector<GRect> rowPieces;
   if (scanPiecewise_) {
     for (const GRect& piece : scanPieces_)
@@ -1025,18 +1019,16 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
     if (rowPieces.empty()) return;
   }
   GRect clip;
-  const bool clipped = drawing_.ClipRectangle(clip, true);
+  const bool clipped = drawing_.Clip().ClipRectangle(clip, true);
   if (clipped && (y < clip.top || y >= clip.bottom)) return;
   drawing_.Mode().SetMode(1);
-  const bool twoPasses = drawing_.BrushInTwoPasses() || drawing_.InMaskPasses(2);
-  if (!twoPasses) drawing_.SetPatternTransparency(drawing_.BrushTransparency());
-  if (drawing_.ClipWindowInForce()) {
-    // The runs are clipped here: a window left from a clip would cut them twice.
-    context_.output.Emit("IW");
-    drawing_.Mode().WindowOpened(true);
-  }
+  const bool twoPasses = drawing_.Passes().BrushInTwoPasses() || drawing_.Passes().InMaskPasses(2);
+  if (!twoPasses) drawing_.Operation().SetPatternTransparency(drawing_.Passes().BrushTransparency());
+  // The runs are clipped here: a window left from a clip would cut them
+  // twice.
+  drawing_.Clip().OpenWindow(true);
   // A brush of two stencils fills the row's runs once with each.
-  drawing_.InBrushPasses(
+  drawing_.Passes().InBrushPasses(
       [&] {
         if (twoPasses) drawing_.SelectPaintOfWithTransparency(2, 1);
         EmitScanRuns(shape, y, rowPieces, clipped);
@@ -1046,7 +1038,7 @@ void GPcl5ePaths::ScanLines(GGraphic* graphic) {
 
 void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vector<GRect>& rowPieces, bool clipped) {
   GRect clip;
-  if (clipped) drawing_.ClipRectangle(clip, true);
+  if (clipped) drawing_.Clip().ClipRectangle(clip, true);
   // Each row is 1.9 dots high at scale 1, so that neighbouring rows overlap.
   const int32_t height = static_cast<int32_t>(drawing_.Transform().Page().scaleY * 100.0f);
   for (uint32_t i = 1; i < shape->GetPointCount(); ++i) {
@@ -1069,7 +1061,8 @@ void GPcl5ePaths::EmitScanRuns(GShapeGraphic* shape, int16_t y, const std::vecto
       // would make 1.9 into 1.8999... and cut it to 1.8.
       const int32_t tenths = 1900 / (height != 0 ? height : 100);
       drawing_.Pen().Trace([&] {
-        context_.output.Emit("PU%fA%A0,%fB%A0RR%fC%A0,%fD%A0.%fE%A0", from, y, to - from, tenths / 10, tenths % 10);
+        drawing_.Pen().PenUpTo(from, y);
+        context_.output.Emit("RR%fA%A0,%fB%A0.%fC%A0", to - from, tenths / 10, tenths % 10);
         return GShortPoint(static_cast<int16_t>(from), y);
       });
     }

@@ -66,7 +66,7 @@ class GPcl5ePaths {
   void FillAndEdge();
   // Writes a fill with the brush (the instruction and its one value):
   // once, or with a brush of two stencils once with each
-  // (GPcl5eDrawingState::BrushInTwoPasses).
+  // (GPcl5ePassCell::BrushInTwoPasses).
   void FillInBrushPasses(const char* fill, int32_t value);
   // A rectangle filled without an edge (GL/2 rectangle fills), in the
   // brush's passes.
@@ -82,7 +82,7 @@ class GPcl5ePaths {
   // clip's own window back (stopping at a failure). False when the
   // graphic is to be drawn as it is.
   bool DrawPiecewise(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*));
-  // With a pen of two stencils (GPcl5eDrawingState::PenInTwoPasses; not
+  // With a pen of two stencils (GPcl5ePassCell::PenInTwoPasses; not
   // inside a path, nor already so drawing), draws the graphic in two
   // passes: the first whole, its strokes with the first stencil and its
   // polygon-buffer outlines with both; then, where it stroked a figure as

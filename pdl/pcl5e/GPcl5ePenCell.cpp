@@ -21,6 +21,21 @@ void GPcl5ePenCell::PenUpTo(GShortPoint p) {
   Stand(p);
 }
 
+void GPcl5ePenCell::PenUpTo(int32_t x, int32_t y) {
+  context_.output.Emit("PU%fA%A0,%fB%A0", x, y);
+  Stand(GShortPoint(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+}
+
+void GPcl5ePenCell::PenUpThrough(GShortPoint from, const std::vector<GShortPoint>& then) {
+  context_.output.Emit("PU%fA%A0,%fB%A0", from.x, from.y);
+  for (const GShortPoint& p : then) context_.output.Emit(",%fA%A0,%fB%A0", p.x, p.y);
+  Stand(then.empty() ? from : then.back());
+}
+
+void GPcl5ePenCell::PlaceLabel(int32_t x, int32_t y, bool closed) {
+  context_.output.Emit(closed ? "PU%fA%A0,%fB%A0;" : "PU%fA%A0,%fB%A0", x, y);
+}
+
 void GPcl5ePenCell::PenDownTo(GShortPoint p) {
   context_.output.Emit("PD%fA%A0,%fB%A0", p.x, p.y);
   Stand(p);

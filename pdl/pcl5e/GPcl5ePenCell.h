@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "model/GShortPoint.h"
 
@@ -26,6 +27,16 @@ class GPcl5ePenCell {
   // Moves the pen up to p ("PU") where it stands elsewhere, and always.
   void MovePenTo(GShortPoint p);
   void PenUpTo(GShortPoint p);
+  // The same to a point in drawing units past the short ones (a corner
+  // worked out from a box), its place kept as the short point it names.
+  void PenUpTo(int32_t x, int32_t y);
+  // Moves the pen up to from and on through each point of then, in one
+  // "PU"; the pen stands at the last.
+  void PenUpThrough(GShortPoint from, const std::vector<GShortPoint>& then);
+  // Moves the pen up to a label's origin ("PU", closed by ";" where
+  // closed), whatever the record holds. The place is not taken as the
+  // pen's: the label carries the pen on by its own width.
+  void PlaceLabel(int32_t x, int32_t y, bool closed);
   // Draws a line to p from where the pen stands ("PD").
   void PenDownTo(GShortPoint p);
   // Moves the pen up to p in an encoded polyline ("PE=<", absolute).

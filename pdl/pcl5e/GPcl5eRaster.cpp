@@ -182,9 +182,9 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
   auto* raster = dynamic_cast<GRasterGraphic*>(graphic);
   // An image goes with the source copy: one whose own operation keeps the
   // page draws nothing.
-  if (raster == nullptr || drawing_.LeavesThePage(false)) return;
+  if (raster == nullptr || drawing_.Operation().LeavesThePage(false)) return;
   std::vector<GRect> pieces;
-  if (drawing_.ClipPieces(pieces)) {
+  if (drawing_.Clip().ClipPieces(pieces)) {
     // Several clip rectangles or an outside clip: the image once inside
     // each visible piece it meets; past the most replays, once inside the
     // rectangle that bounds them.
@@ -195,7 +195,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
       const GRect common = piece.Intersect(destination);
       if (!common.IsEmpty() && common.right > common.left && common.bottom > common.top) met.push_back(piece);
     }
-    if (met.size() > drawing_.MostClipReplays(GPcl5eDrawingState::kMaxClipReplays)) {
+    if (met.size() > drawing_.Clip().MostClipReplays(GPcl5eClipCell::kMaxClipReplays)) {
       GRect bounds = met.front();
       for (const GRect& piece : met)
         bounds = GRect(std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
@@ -209,7 +209,7 @@ void GPcl5eRaster::DrawRaster(GGraphic* graphic) {
     }
     return;
   }
-  if (GRect rect; drawing_.ClipRectangle(rect, false)) {
+  if (GRect rect; drawing_.Clip().ClipRectangle(rect, false)) {
     GClipToSingleRectangle one(rect, kClipInside, 0, nullptr);
     DrawRasterClipped(raster, &one);
     return;
@@ -373,7 +373,7 @@ void GPcl5eRaster::SetImagePalette(const GPaletteTable* own, uint32_t bits, int 
 void GPcl5eRaster::SelectPatternPalette(int patternId) {
   int id = 0;
   const GPaletteTable* colours = nullptr;
-  if (!drawing_.PatternPalette(patternId, id, colours)) return;
+  if (!drawing_.Patterns().PatternPalette(patternId, id, colours)) return;
   if (colours != nullptr && id >= IndexedPalette(1, false) && id <= kLastImagePalette) {
     const int wasGl2 = drawing_.InGl2();
     SetImagePalette(colours, BitsOfIndexedPalette(id), id);
@@ -387,7 +387,7 @@ std::unique_ptr<GPaletteTable> GPcl5eRaster::PatternStencilColours(StencilIndice
   // The brush pattern's colours as they went into its palette.
   int palette = 0;
   const GPaletteTable* held = nullptr;
-  if (!drawing_.PatternPalette(drawing_.BrushPatternId(), palette, held)) held = nullptr;
+  if (!drawing_.Patterns().PatternPalette(drawing_.Passes().BrushPatternId(), palette, held)) held = nullptr;
   std::vector<GRGBColor> colours;
   if (held != nullptr)
     for (uint32_t i = 0; i < held->GetCount() && i < 256; ++i) {
@@ -628,7 +628,7 @@ int32_t GPcl5eRaster::DefineMaskPattern(const GPatternSource& source, int32_t id
       if (tile[static_cast<size_t>(y % tileHeight / factor) * columns + x % tileWidth / factor] == 255)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   drawing_.Mode().EnterPclMode(0, false);
-  drawing_.WriteMonochromePatternHeader(id, width, height);
+  drawing_.Patterns().WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return 1;
 }
@@ -719,7 +719,7 @@ bool GPcl5eRaster::SendHalftonedTile(const GBitmap& given, int32_t factor, int32
   const std::vector<uint8_t> bits =
       HalftonedTileBits(tile, columns, tileWidth, tileHeight, factor, *matrix, width, height);
   drawing_.Mode().EnterPclMode(0, false);
-  drawing_.WriteMonochromePatternHeader(id, width, height);
+  drawing_.Patterns().WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
   return true;
 }
@@ -790,7 +790,7 @@ bool GPcl5eRaster::ReadTileInks(const GBitmap& given, int32_t factor, TileInks& 
     GColor* entry = i < colours->GetCount() ? colours->GetEntry(i) : nullptr;
     if (entry == nullptr || entry->GetRGBColor(&rgb) == nullptr) return false;
     const uint8_t components[3] = {rgb.GetRed(), rgb.GetGreen(), rgb.GetBlue()};
-    if (LevelOfColour(rgb) == 255 || (context_.colourMode == 0 && drawing_.GrayOf(components) == 255)) continue;
+    if (LevelOfColour(rgb) == 255 || (context_.colourMode == 0 && drawing_.Patterns().GrayOf(components) == 255)) continue;
     size_t k = 0;
     while (k < out.inks.size() && (rgb.GetRed() != out.inks[k].GetRed() || rgb.GetGreen() != out.inks[k].GetGreen() ||
                                    rgb.GetBlue() != out.inks[k].GetBlue()))
@@ -820,7 +820,7 @@ void GPcl5eRaster::SendInkStencil(const TileInks& tile, int ink, int32_t id) {
       if (ink >= 0 && tile.inkOf[tile.indices[static_cast<size_t>(y / tile.factor) * tile.columns + x / tile.factor]] == ink)
         bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   drawing_.Mode().EnterPclMode(0, false);
-  drawing_.WriteMonochromePatternHeader(id, width, height);
+  drawing_.Patterns().WriteMonochromePatternHeader(id, width, height);
   context_.output.EmitRaw(bits.data(), static_cast<int32_t>(bits.size()));
 }
 
@@ -830,9 +830,9 @@ void GPcl5eRaster::PaintsOfTwoColours(const GBitmap& bitmap, GImageRasterOperati
   // The colours as the job prints them: their own in colour mode 1, else
   // through the job's gray conversion.
   const auto printed = [this](uint8_t rgb[3]) {
-    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.GrayOf(rgb);
+    if (context_.colourMode != 1) rgb[0] = rgb[1] = rgb[2] = drawing_.Patterns().GrayOf(rgb);
   };
-  const GImageRasterOperation operation = drawing_.TwoColourOperation();
+  const GImageRasterOperation operation = drawing_.Operation().TwoColourOperation();
   for (uint32_t value = 0; value < 2; ++value) {
     uint8_t rgb[3];
     if (GImageRasterOperation::ColourOf(bitmap.GetPalette(), value, rgb)) printed(rgb);
@@ -849,13 +849,13 @@ void GPcl5eRaster::DrawImage(const GBitmap& given, int32_t pattern, int32_t patt
   // or the brush that the operation gives it; a colour that leaves the
   // page is not sent. A deeper image of two colours is read as one bit a
   // pixel first, as the other languages read it.
-  if (pattern == 0 && drawing_.OperationChangesImages() && given.IsEmpty() == 0) {
+  if (pattern == 0 && drawing_.Operation().OperationChangesImages() && given.IsEmpty() == 0) {
     GBitmap two = given;
     if (given.GetBitsPerPixel() != 1) given.ReduceColorDepth(two);
     if (two.IsEmpty() == 0 && two.GetBitsPerPixel() == 1) return DrawTwoColours(two, source, destination, clip);
     // A deeper image goes as the picture the operation makes of it: the
     // printer cannot combine it with the page.
-    const GImageRasterOperation operation = drawing_.TwoColourOperation();
+    const GImageRasterOperation operation = drawing_.Operation().TwoColourOperation();
     GBitmap mapped;
     if (operation.ChangesDeepImage() &&
         operation.MapDeepImage(given, GJobContext::GrayFunctionOf(base_.JobContext()), context_.colourMode != 1,
@@ -874,7 +874,7 @@ void GPcl5eRaster::DrawTwoColours(const GBitmap& given, GRect source, GRect dest
     // A brush of two stencils prints such pixels once with each.
     const auto write = [&] { WriteImage(given, 0, 0, source, destination, clip, 0, &stencil); };
     if (paints[value].kind == GImageRasterOperation::Paint::Kind::kBrush)
-      drawing_.InBrushPasses(write);
+      drawing_.Passes().InBrushPasses(write);
     else
       write();
     if (context_.output.Status() != 0) return;
@@ -905,7 +905,7 @@ void GPcl5eRaster::WriteImage(const GBitmap& given, int32_t pattern, int32_t pat
     return;
   }
   if (!wire.colour)
-    drawing_.WriteMonochromePatternHeader(patternId, wire.width, wire.height);
+    drawing_.Patterns().WriteMonochromePatternHeader(patternId, wire.width, wire.height);
   else
     context_.output.Emit("#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2", patternId, wire.width,
                          wire.height, 0, static_cast<int32_t>(wire.bits));

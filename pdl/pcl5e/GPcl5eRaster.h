@@ -27,6 +27,7 @@
 #include "graphics/GRect.h"
 #include "pdl/GImageRasterOperation.h"
 #include "pdl/pcl5e/GPcl5eDrawingState.h"
+#include "pdl/pcl5e/GPcl5ePatternTiles.h"
 
 class GBitmap;
 class GClip;

@@ -138,7 +138,7 @@ struct GPcl5eSentValues {
     bool penOpaque = false;
     bool brushOpaque = false;
     // The last tile defined was halftoned with white; the pen's and the
-    // brush's masks (GPcl5eDrawingState::InMaskPasses; 0 not downloaded).
+    // brush's masks (GPcl5ePassCell::InMaskPasses; 0 not downloaded).
     bool halftonedWithWhite = false;
     int16_t penMaskId = 0;
     int16_t brushMaskId = 0;
@@ -188,7 +188,7 @@ struct GPcl5eSentValues {
   // The ternary code wanted in force: where it differs and the printer
   // takes operations it goes out before the next graphic (pending in both
   // modes, written as a mode is entered); else the drawers work out what
-  // each paint prints under it (GPcl5eDrawingState::BeginShapePaints).
+  // each paint prints under it (GPcl5eOperationCell::BeginShapePaints).
   void WantRasterOperation(uint16_t code);
   // A page's patterns paint their background until a raster operation
   // makes them transparent: opaque patterns pending in both modes.

@@ -108,7 +108,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   GFontFaceHandle* face = textGraphic != nullptr ? textGraphic->GetFont() : nullptr;
   GTextString* text = textGraphic != nullptr ? textGraphic->GetText() : nullptr;
   if (face == nullptr || text == nullptr || text->GetLength() == 0 || face->GetFace() == nullptr ||
-      drawing_.LeavesThePage(true))
+      drawing_.Operation().LeavesThePage(true))
     return;
   if (base_.DownloadCache() == nullptr) base_.SetDownloadCache(new GPcl5eDownloadCache);
   if (base_.GlyphCodes() == nullptr)
@@ -131,7 +131,7 @@ void GPcl5eText::DrawText(GGraphic* graphic) {
   run.metrics = faceMetrics;
   run.x0 = textGraphic->GetOrigin().x;
   run.y0 = textGraphic->GetOrigin().y;
-  run.piecewise = drawing_.ClipPieces(run.pieces);
+  run.piecewise = drawing_.Clip().ClipPieces(run.pieces);
 
   std::unique_ptr<GScaledFont> scaled;
   if (run.kind == GDownloadRecord::kBitmapFont)
@@ -294,7 +294,7 @@ int GPcl5eText::ClassifyGlyph(const TextRun& run, int32_t x, int32_t y, uint32_t
   // rectangle in the text's units, placed by the page transform as the text
   // points are. A glyph that it cuts is printed as a GL/2 label, which the
   // GL/2 input window (the same rectangle) cuts in the printer.
-  if (GRect inside; drawing_.ClipRectangle(inside, true)) {
+  if (GRect inside; drawing_.Clip().ClipRectangle(inside, true)) {
     const TextBox clip = ToTextBox(inside);
     if (!cell.Meets(clip)) return 2;
     if (!cell.Within(clip)) cut = 1;
@@ -326,10 +326,10 @@ void GPcl5eText::PrintCutLabel(const TextRun& run, uint32_t index, int32_t x, in
   // clip's own window comes back after it.
   for (const GRect& piece : run.pieces) {
     if (!rotatedPath && !cell.Meets(ToTextBox(piece))) continue;
-    drawing_.Mode().SendInputWindow(piece);
+    drawing_.Clip().SetWindow(piece);
     PrintLabel(run, index, x, y, rotatedPath);
   }
-  drawing_.Mode().RestoreClipWindow();
+  drawing_.Clip().RestoreClipWindow();
 }
 
 void GPcl5eText::WriteTextCodes(const GTextString& text, bool transparent) {
@@ -374,7 +374,7 @@ void WriteCharacterCode(GPcl5eOutput& output, uint16_t c, bool twoBytes) {
 void GPcl5eText::PrintInBrushPasses(const TextRun& run) {
   // A brush of two stencils: the run goes twice from its start, its
   // characters filled with each stencil in turn.
-  drawing_.InBrushPasses([&] { PrintText(run); });
+  drawing_.Passes().InBrushPasses([&] { PrintText(run); });
 }
 
 void GPcl5eText::PrintText(const TextRun& run) {
@@ -532,8 +532,8 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
     const int32_t id = fonts_.BlockFontIdOf(run.record, c, &c);
     // Labels are placed in GL/2 units as the vectors are, edge to edge or
     // not.
-    context_.output.Emit("DI;");
-    context_.output.Emit("PU%fA%A0,%fB%A0;", x, y);
+    drawing_.Font().LabelsAlongThePage(true);
+    drawing_.Pen().PlaceLabel(x, y, true);
     WriteBitmapLabel(c, id);
     context_.output.Emit("SB0");
     return;
@@ -543,7 +543,8 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
   if (!rotatedPath) {
     // The label runs along the page whatever direction a turned text (a
     // watermark on an earlier page, say) left behind.
-    context_.output.Emit("LO21DI");
+    context_.output.Emit("LO21");
+    drawing_.Font().LabelsAlongThePage(false);
     if (run.kind == GDownloadRecord::kPrinterFont && run.record->GetDeviceFont() != nullptr) {
       GDeviceFontDescription& font = *run.record->GetDeviceFont();
       fonts_.SelectPrinterFont(run.face, font,
@@ -556,14 +557,12 @@ void GPcl5eText::PrintLabel(const TextRun& run, uint32_t index, int32_t x, int32
       // The height goes first: a font definition after "FI" would choose
       // the primary font by its attributes again, not by the id.
       if (run.kind == GDownloadRecord::kOutlineFont)
-        context_.output.Emit("SD4,%f25 2/A+25/i25*100/%F2", fonts_.HeightCentipoints(run.face->GetHeight()));
-      context_.output.Emit("FI%fA%A0", blocks
-                                           ? fonts_.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont)
-                                           : run.record->GetFontId());
-      context_.output.Emit("SS");
+        drawing_.Font().SetLabelHeight(fonts_.HeightCentipoints(run.face->GetHeight()));
+      drawing_.Font().SelectLabelFont(
+          blocks ? fonts_.BlockFontIdOf(run.record, run.text->GetChar(index), &inFont) : run.record->GetFontId());
     }
   }
-  context_.output.Emit("PU%fA%A0,%fB%A0", x, y);
+  drawing_.Pen().PlaceLabel(x, y, false);
   uint16_t c = run.text->GetChar(index);
   if (run.kind == GDownloadRecord::kBitmapFont ||
       (run.kind == GDownloadRecord::kOutlineFont && (context_.capabilities & GPcl5eCapability::kCapText) == 0))

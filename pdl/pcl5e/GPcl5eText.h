@@ -86,7 +86,7 @@ class GPcl5eText {
   void ToShortTextPoint(int32_t x, int32_t y, int32_t& tx, int32_t& ty) const;
   void PrintText(const TextRun& run);
   // PrintText once, or with a brush of two stencils once with each
-  // (GPcl5eDrawingState::BrushInTwoPasses).
+  // (GPcl5ePassCell::BrushInTwoPasses).
   void PrintInBrushPasses(const TextRun& run);
   // Whether the run's characters go one by one at their own positions
   // (else the printer spaces the run): tx is its first text point's x, c0

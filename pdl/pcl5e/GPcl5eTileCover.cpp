@@ -131,7 +131,7 @@ double GPcl5eTileCover::PenWidth() const {
   const double resolution = (context_.xResolution + context_.yResolution) / 2 > 0
                                 ? (context_.xResolution + context_.yResolution) / 2.0
                                 : 600.0;
-  const double dots = std::max(drawing_.PenWidth() * 600.0 / resolution, 1.0);
+  const double dots = std::max(drawing_.Line().PenWidth() * 600.0 / resolution, 1.0);
   return (dots + 1) / 24.0 / 25.4 * resolution;
 }
 
@@ -161,11 +161,11 @@ bool GPcl5eTileCover::Limit(const std::vector<Figure>& figures, double reach, GR
 bool GPcl5eTileCover::Visible(std::vector<GRect>& visible) const {
   // The clip: its visible pieces, or its rectangle.
   std::vector<GRect> pieces;
-  if (drawing_.ClipPieces(pieces)) {
+  if (drawing_.Clip().ClipPieces(pieces)) {
     for (const GRect& piece : pieces) visible.push_back(DeviceRect(piece));
     return true;
   }
-  if (GRect clip; drawing_.ClipRectangle(clip, true)) {
+  if (GRect clip; drawing_.Clip().ClipRectangle(clip, true)) {
     visible.push_back(DeviceRect(clip));
     return true;
   }
@@ -178,7 +178,7 @@ void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& roun
   // going down, a gap of the lead-in, then the lengths from a dash, on
   // across the figure's corners (its closing side too); the lengths in
   // drawing units, in dots as the scaling stretches them.
-  const std::vector<int32_t>& lengths = drawing_.DashLengths();
+  const std::vector<int32_t>& lengths = drawing_.Line().DashLengths();
   const double unit = drawing_.Transform().Scaled() ? std::fabs(drawing_.Transform().Page().scaleX) : 1.0;
   std::vector<GPcl5eCoverage::Point> points = figure.points;
   std::vector<bool> joins = round;
@@ -189,9 +189,9 @@ void GPcl5eTileCover::Dashes(const Figure& figure, const std::vector<bool>& roun
   }
   // The element of the pattern running (a dash at an even place, a gap at
   // an odd one) and how much of it is left; the lead-in goes first.
-  size_t index = drawing_.DashLeadIn() > 0 ? lengths.size() - 1 : 0;
-  double left = (drawing_.DashLeadIn() > 0 ? drawing_.DashLeadIn() : lengths[0]) * unit;
-  bool on = drawing_.DashLeadIn() <= 0;
+  size_t index = drawing_.Line().DashLeadIn() > 0 ? lengths.size() - 1 : 0;
+  double left = (drawing_.Line().DashLeadIn() > 0 ? drawing_.Line().DashLeadIn() : lengths[0]) * unit;
+  bool on = drawing_.Line().DashLeadIn() <= 0;
   const auto begin = [&](GPcl5eCoverage::Point p) {
     pieces.push_back(Figure{{p}, false});
     piecesRound.push_back({false});
@@ -226,7 +226,7 @@ bool GPcl5eTileCover::Dashable() const {
   // A line type the cover can run: not all of no length. (Its elements
   // are dashes and gaps by their place in the pattern: where it has an odd
   // count its last dash runs on into its first.)
-  const std::vector<int32_t>& lengths = drawing_.DashLengths();
+  const std::vector<int32_t>& lengths = drawing_.Line().DashLengths();
   int64_t sum = 0;
   for (int32_t length : lengths) {
     if (length < 0) return false;
@@ -240,22 +240,22 @@ void GPcl5eTileCover::StrokePen(GPcl5eCoverage& cover, const std::vector<Figure>
   // Each figure, or each dash along it, with the pen's ends.
   std::vector<Figure> pieces;
   std::vector<std::vector<bool>> round;
-  if (drawing_.Dashed()) {
+  if (drawing_.Line().Dashed()) {
     for (size_t i = 0; i < figures.size(); ++i) Dashes(figures[i], chords[i], pieces, round);
   } else {
     pieces = figures;
     round = chords;
   }
   for (size_t i = 0; i < pieces.size(); ++i)
-    cover.Stroke(pieces[i], penWidth, drawing_.Cap(), drawing_.Join(), drawing_.MiterLimit(), round[i]);
+    cover.Stroke(pieces[i], penWidth, drawing_.Line().Cap(), drawing_.Line().Join(), drawing_.Line().MiterLimit(), round[i]);
 }
 
 void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*)) {
-  const GPatternSource* brush = drawing_.TileOverItsFigure(2);
-  const GPatternSource* pen = !drawing_.Dashed() || Dashable() ? drawing_.TileOverItsFigure(1) : nullptr;
+  const GPatternSource* brush = drawing_.Passes().TileOverItsFigure(2);
+  const GPatternSource* pen = !drawing_.Line().Dashed() || Dashable() ? drawing_.Passes().TileOverItsFigure(1) : nullptr;
   std::vector<Figure> figures;
   std::vector<std::vector<bool>> chords;
-  if (base_.PathDepth() > 0 || drawing_.LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
+  if (base_.PathDepth() > 0 || drawing_.Operation().LeavesThePage(true) || (brush == nullptr && pen == nullptr) ||
       !FiguresOf(graphic, figures, chords)) {
     (paths_.*draw)(graphic);
     return;
@@ -267,7 +267,7 @@ void GPcl5eTileCover::Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic
   const double penWidth = PenWidth();
   GRect limit;
   if ((brush == nullptr && pen == nullptr) ||
-      !Limit(figures, pen != nullptr ? penWidth * std::max(2, drawing_.MiterLimit()) / 2 + 2 : 2, limit)) {
+      !Limit(figures, pen != nullptr ? penWidth * std::max(2, drawing_.Line().MiterLimit()) / 2 + 2 : 2, limit)) {
     (paths_.*draw)(graphic);
     return;
   }

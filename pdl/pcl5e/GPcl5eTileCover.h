@@ -6,7 +6,7 @@
 // transparency leaves out the halftone's paper dots with the white, so
 // that over black the colours printed black. A printer that takes raster
 // operations paints such a figure in two mask passes
-// (GPcl5eDrawingState::InMaskPasses); one without them has no fill that
+// (GPcl5ePassCell::InMaskPasses); one without them has no fill that
 // paints white on the tile's colours alone. There the figure's dots are
 // found here (GPcl5eCoverage: the fill's inside, the pen's band, cut to
 // the clip), and the tile laid on them as two raster stencils under
@@ -40,7 +40,7 @@ class GPcl5eTileCover {
       : context_(context), base_(base), drawing_(drawing), raster_(raster), paths_(paths) {}
 
   // Draws the graphic through the paths part, a pen's or a brush's tile
-  // that the printer cannot lay (GPcl5eDrawingState::TileOverItsFigure)
+  // that the printer cannot lay (GPcl5ePassCell::TileOverItsFigure)
   // laid here on the figure's dots where the graphic is a rectangle, a
   // polygon, a run of curves or a path of them.
   void Draw(GGraphic* graphic, void (GPcl5ePaths::*draw)(GGraphic*));
