@@ -92,7 +92,7 @@ ALLOWED = {
     ('pdl/pcl5e/GPcl5eFonts.h', 'SendTrueTypeFontHeader', 'id'),
     ('pdl/pclxl/XLOperators.h', 'XLSetPenSourcePattern', 'patternId'),
     ('pdl/pclxl/XLOperators.h', 'XLSetBrushSourcePattern', 'patternId'),
-    ('pdl/pcl5e/GPcl5eDrawingState.h', 'DefineMaskPattern', 'id'),
+    ('pdl/pcl5e/GPcl5ePatternTiles.h', 'DefineMaskPattern', 'id'),
     ('pdl/pclxl/GCheetahDrawingState.h', 'DefinePattern', 'patternId'),
     ('pdl/pclxl/GCheetahDrawingState.h', 'DefineMaskPattern', 'patternId'),
     ('pdl/pclxl/GCheetahRaster.h', 'DrawImage', 'patternId'),
