@@ -1304,6 +1304,7 @@ void GNT40DevMode::MendRefusedFields() {
   if (MendUnderForms()) SettlePublicFields(nullptr);
   if (MendFinishingChoices()) SettlePublicFields(nullptr);
   MendOutputBin();
+  MendPjlJobCommands();
   MendRefusedPublicFields();
   MendCustomSize();
 }
@@ -1712,6 +1713,17 @@ void GNT40DevMode::MendOutputBin() {
   if (asked.bin == kStaplingOutputBin ||
       (asked.bin == kBookletMakerBin && asked.accessory == RWCString(GAccessoryStapling::kBookletMaker)))
     SV::Set(settings, GFeatureIds::kStaplerChoice, 0);
+}
+
+void GNT40DevMode::MendPjlJobCommands() {
+  GAttributeComposite* settings = GetSettings();
+  if (settings == nullptr || SV::GetOr(Configuration(), GFeatureIds::kPJLJobCommandsNeeded, 0) == 0) return;
+  if (SV::Find(settings, GFeatureIds::kPjlJobCommands) == nullptr || SV::GetOr(settings, GFeatureIds::kPjlJobCommands, 0) != 0)
+    return;
+  if (SV::GetOr(settings, GFeatureIds::kSparetone, 0) == 1 || SV::GetOr(settings, GFeatureIds::kZepChoice, 0) == 0 ||
+      SV::GetOr(settings, GFeatureIds::kJobRetentionModeChoice, 0) != 0 ||
+      SV::GetOr(settings, GFeatureIds::kOutputBin, 0) != kTopOutputBin)
+    SV::Set(settings, GFeatureIds::kPjlJobCommands, 1);
 }
 
 bool GNT40DevMode::MeasurePaper(int16_t paperId, double* shortSide, double* longSide) {

@@ -91,6 +91,11 @@ class GNT40DevMode : public GDevMode {
   // the Destination page's output bin rule has it (one answer for both,
   // model/GOutputBinChoice.h); stapling goes with the stapling bin.
   void MendOutputBin();
+  // On a printer that needs the PJL job commands, they go on for each
+  // choice the Configure page's rule turns them on for: Sparetone on, Zep
+  // off, job retention on, a bin other than the top one (the bin as it
+  // holds; a missing value read as 0, as the sheet reads it).
+  void MendPjlJobCommands();
   int BookletBindings();
   // Fields the driver's check of a DEVMODE refuses take the default's
   // settings, or leave dmFields; called by MendRefusedFields.

@@ -758,10 +758,47 @@ TEST_F(GNT40DevModeTest, ABinTheJobCommandsChooseGivesWayWhileTheyAreOff) {
     job->AddChild(Value(GFeatureIds::kOutputBin, c.bin));
     job->AddChild(Value(GFeatureIds::kPjlJobCommands, c.pjl));
     job->AddChild(Value(GFeatureIds::kStaplerChoice, c.stapler));
+    // Zep on, so that only the bin turns the job commands on.
+    job->AddChild(Value(GFeatureIds::kZepChoice, 1));
     ASSERT_EQ(devMode->SetSettings(settings.get()), 1);
     EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kOutputBin), c.heldBin);
     EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kStaplerChoice), c.heldStapler);
-    EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kPjlJobCommands), c.pjl) << "the switch is the user's";
+    // The Configure page's rule turns them on for a bin that holds other
+    // than the top one, as on the printer's second bin.
+    const int16_t pjl = c.needed != 0 && c.heldBin != 1 ? 1 : c.pjl;
+    EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kPjlJobCommands), pjl);
+  }
+}
+
+TEST_F(GNT40DevModeTest, TheJobCommandsGoOnAsTheConfigurePageTurnsThemOn) {
+  struct Case {
+    const char* name;
+    int16_t needed;  // PJLJobCommandsNeeded of the model
+    int16_t sparetone, zep, retention, bin;
+    int16_t pjl;  // PJLJobCommands held
+  };
+  const Case cases[] = {
+      {"nothing asks for them", 1, 0, 1, 0, 1, 0},
+      {"Sparetone on", 1, 1, 1, 0, 1, 1},
+      {"Zep off", 1, 0, 0, 0, 1, 1},
+      {"job retention on", 1, 0, 1, 2, 1, 1},
+      {"the printer's second bin", 1, 0, 1, 0, 2, 1},
+      {"a printer that needs none", 0, 1, 0, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    devMode.reset();
+    SetUp();
+    Configuration()->AddChild(Value(GFeatureIds::kPJLJobCommandsNeeded, c.needed));
+    MPersistentObject* job = GSettingValue::Find(settings.get(), GFeatureIds::kDocumentSettings);
+    ASSERT_NE(job, nullptr);
+    job->AddChild(Value(GFeatureIds::kSparetone, c.sparetone));
+    job->AddChild(Value(GFeatureIds::kZepChoice, c.zep));
+    job->AddChild(Value(GFeatureIds::kJobRetentionModeChoice, c.retention));
+    job->AddChild(Value(GFeatureIds::kOutputBin, c.bin));
+    job->AddChild(Value(GFeatureIds::kPjlJobCommands, 0));
+    ASSERT_EQ(devMode->SetSettings(settings.get()), 1);
+    EXPECT_EQ(Get(devMode->GetSettings(), GFeatureIds::kPjlJobCommands), c.pjl);
   }
 }
 
