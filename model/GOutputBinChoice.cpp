@@ -1,6 +1,7 @@
 #include "model/GOutputBinChoice.h"
 
 #include "model/GFinishingChoices.h"
+#include "resources/StringIds.h"
 
 namespace GOutputBinChoice {
 
@@ -19,6 +20,14 @@ int BinHeld(const BinAsked& asked, const GAccessoryStapling::PaperMeasure& measu
   if (IsBuiltIn(asked.bin)) return asked.bin;
   if (asked.pjlJobCommandsOff || RefusesType(asked) || RefusesPaper(asked, measure)) return kTopBin;
   return asked.bin;
+}
+
+int JobCommandsReason(int sparetone, int zep, int retention, int bin) {
+  if (sparetone == 1) return StringIds::kSparetoneOn;
+  if (zep == 0) return StringIds::kZepOff;
+  if (retention != 0) return StringIds::kRetentionOn;
+  if (bin != kTopBin) return StringIds::kBinNotTop;
+  return 0;
 }
 
 }  // namespace GOutputBinChoice

@@ -44,4 +44,10 @@ bool RefusesPaper(const BinAsked& asked, const GAccessoryStapling::PaperMeasure&
 // the PJL job commands are off where the printer needs them.
 int BinHeld(const BinAsked& asked, const GAccessoryStapling::PaperMeasure& measure);
 
+// Why the Configure page turns the PJL job commands on for a printer that
+// needs them (a reason string id: Sparetone on, Zep off, job retention on,
+// a bin other than the top one, weighed in that order); 0 for none. Each
+// value as the settings hold it, a missing one read as 0.
+int JobCommandsReason(int sparetone, int zep, int retention, int bin);
+
 }  // namespace GOutputBinChoice

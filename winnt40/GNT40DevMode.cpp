@@ -1720,9 +1720,9 @@ void GNT40DevMode::MendPjlJobCommands() {
   if (settings == nullptr || SV::GetOr(Configuration(), GFeatureIds::kPJLJobCommandsNeeded, 0) == 0) return;
   if (SV::Find(settings, GFeatureIds::kPjlJobCommands) == nullptr || SV::GetOr(settings, GFeatureIds::kPjlJobCommands, 0) != 0)
     return;
-  if (SV::GetOr(settings, GFeatureIds::kSparetone, 0) == 1 || SV::GetOr(settings, GFeatureIds::kZepChoice, 0) == 0 ||
-      SV::GetOr(settings, GFeatureIds::kJobRetentionModeChoice, 0) != 0 ||
-      SV::GetOr(settings, GFeatureIds::kOutputBin, 0) != kTopOutputBin)
+  if (GOutputBinChoice::JobCommandsReason(
+          SV::GetOr(settings, GFeatureIds::kSparetone, 0), SV::GetOr(settings, GFeatureIds::kZepChoice, 0),
+          SV::GetOr(settings, GFeatureIds::kJobRetentionModeChoice, 0), SV::GetOr(settings, GFeatureIds::kOutputBin, 0)) != 0)
     SV::Set(settings, GFeatureIds::kPjlJobCommands, 1);
 }
 

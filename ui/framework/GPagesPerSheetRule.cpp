@@ -1,6 +1,7 @@
 #include "ui/framework/GPagesPerSheetRule.h"
 
 #include "model/GFeatureIds.h"
+#include "model/GOutputBinChoice.h"
 #include "model/GSettingQuery.h"
 #include "resources/ControlIds.h"
 #include "resources/StringIds.h"
@@ -24,10 +25,6 @@ constexpr int16_t kConfigurationDiscovered = StringIds::kConfigurationDiscovered
 constexpr int16_t kNoBidirectional = StringIds::kNoBidirectional;
 constexpr int16_t kPageAsRaster = StringIds::kPageAsRasterOn;
 constexpr int16_t kPjlJobCommandsOff = StringIds::kPjlJobCommandsOff;
-constexpr int16_t kZepOff = StringIds::kZepOff;
-constexpr int16_t kBinNotTop = StringIds::kBinNotTop;
-constexpr int16_t kRetentionOn = StringIds::kRetentionOn;
-constexpr int16_t kSparetoneOn = StringIds::kSparetoneOn;
 constexpr int16_t kNoPermission = StringIds::kNoPermissionToSave;
 
 constexpr int16_t kSendPageAsRaster = 3;
@@ -199,16 +196,8 @@ GPJLJobCommandsRule::GPJLJobCommandsRule(GUISession* session)
     : GPJLDependentRule(session, GRuleKeys::kPJLJobCommands) {}
 
 void GPJLJobCommandsRule::OnChange(const std::list<int32_t>&, int) {
-  int16_t reason = 0;
-  if (ReadInt(kSparetone) == 1) {
-    reason = kSparetoneOn;
-  } else if (ReadInt(kZepChoice) == 0) {
-    reason = kZepOff;
-  } else if (ReadInt(kJobRetentionModeChoice) != 0) {
-    reason = kRetentionOn;
-  } else if (ReadInt(kOutputBin) != 1) {
-    reason = kBinNotTop;
-  }
+  const auto reason = static_cast<int16_t>(GOutputBinChoice::JobCommandsReason(
+      ReadInt(kSparetone), ReadInt(kZepChoice), ReadInt(kJobRetentionModeChoice), ReadInt(kOutputBin)));
   if (reason == 0) return;
   if (pjlJobCommandsNeeded_ != 0) {
     WriteInt(kPjlJobCommands, 1);
