@@ -274,6 +274,34 @@ text 46 516.2 Arial 48 aąaąeęeę éü Й
 )pages",
      .options = {"--set", "711=1"},
      .sides = "1"},
+    // A line along the bowl of the text's "р": the judge blanks the line's
+    // ink, and what was left of the bowl past the line was a strip a pixel
+    // wide in PostScript and none in PCL 5e, which it read as a glyph PCL
+    // 5e lacks (seed 840001's case 1308, its side turned 180 degrees). The
+    // same with a 3-point pen set on a line of its own, which holds for the
+    // line as on the page: the judge read a fixed row's line with the
+    // page's first pen, a point, and blanked a third of it.
+    {.name = "line_along_a_bowl_through_a_text",
+     .pages = R"pages(page
+colour 120 0 0
+polyline 190.7 110 227.7 1778.9 219.7 110
+color 0 0 0
+brush solid
+text 46 131.6 Arial 24 Zürich Łódź Йорк
+)pages",
+     .options = {"--set", "711=1", "--set", "570=0"},
+     .sides = "1"},
+    {.name = "wide_line_along_a_bowl_through_a_text",
+     .pages = R"pages(page
+colour 120 0 0
+pen 3
+polyline 189.7 110 226.7 1778.9 218.7 110
+color 0 0 0
+brush solid
+text 46 131.6 Arial 24 Zürich Łódź Йорк
+)pages",
+     .options = {"--set", "711=1", "--set", "570=0"},
+     .sides = "1"},
     // A polygon's 4-point pen on a page scaled to 200 % at 300 dpi: PCL 5e
     // printed it a quarter as wide as PCL XL and PostScript (its pen widths
     // went out in the job's dots as if they were 600 dpi), 96.3 % of its
@@ -2522,6 +2550,67 @@ TEST(LanguageComparisonTexts, APicturesCornerInATextsBandIsNoGlyph) {
       const int rows = xl ? t.rows : t.otherRows;
       for (int y = bandBottom + 1 - rows; y < bandBottom + 200; ++y)
         for (int x = bandRight - 14; x < bandRight + 200; ++x) side.Set(x, y, 30);
+      jobs[l].sides.push_back(std::move(side));
+      jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
+    }
+    std::vector<JudgeFinding> findings;
+    LanguageComparison::Compare(page.model, page.c, jobs, dpi, findings);
+    ExpectSaid(findings, "pclxl", t.expected);
+  }
+}
+
+// A page's line drawn down through a large text, its pen set on a line of
+// its own as a page's pen is (it holds until the next pen line). Its ink is
+// none of the text's glyphs in any language: not the edges of a wide pen's
+// line (PCL 5e prints a dark colour's line as a screen of dots, the others
+// solid), nor the edge of a glyph's stroke that the line runs along, which
+// one interpreter draws a pixel past the line where another does not. A
+// stroke that reaches further past the line, or a glyph missing beside it,
+// is still found.
+TEST(LanguageComparisonTexts, ALineDrawnThroughATextIsNoneOfItsGlyphs) {
+  constexpr int dpi = LanguageComparison::kTextDpi;
+  constexpr double k = dpi / 72.0;
+  struct Case {
+    const char* what;
+    double lineX;      // the line's x in points, from above the text to below it
+    int pen;           // its pen in points
+    int past = 0;      // PCL XL's second glyph, pixels wider on its right
+    bool dotted = false;   // PCL 5e prints the line as a screen of dots
+    bool missing = false;  // PCL XL lacks the third glyph
+    const char* expected = "";
+  };
+  // The second glyph's right edge is at 162 points, the third's left at 172.
+  const Case cases[] = {
+      {"a wide pen's line between two glyphs, dotted in PCL 5e", 167, 6, 0, true},
+      {"the same with a glyph missing beside it", 167, 6, 0, true, true, "that the other lacks"},
+      {"a stroke's edge a pixel past the line in one language", 160, 4, 4},
+      {"the same with a glyph missing beside it", 160, 4, 4, false, true, "that the other lacks"},
+      {"a stroke three points past the line in one language", 160, 4, 14, false, false, "that the other lacks"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    GlyphBoxesPage page;
+    page.c.document = JudgeDocument::FromText(
+        "page\ncolour 0 0 0\nbrush solid\ntext 72 200 Arial 60 WAVES\ntext 120 214 Arial 6 ab\ncolour 120 0 0\npen " +
+        std::to_string(t.pen) + "\npolyline " + Decimal(t.lineX, 1) + " 100 " + Decimal(t.lineX, 1) + " 300\n");
+    page.model = SheetModel::Expect(page.c.document, page.c.options);
+    ASSERT_EQ(page.model.sides.size(), 1u);
+    const QuarterPoint anchor = page.model.sides[0].pages[0].map.Apply(PageMark::kX, PageMark::kY);
+    std::vector<PrintedJob> jobs(3);
+    for (size_t l = 0; l < 3; ++l) {
+      jobs[l].language = PrintJudge::Languages()[l];
+      const bool xl = jobs[l].language == "pclxl", pcl5e = jobs[l].language == "pcl5e";
+      GrayRaster side = GlyphBoxes(page.model, dpi, 0, 0);
+      for (int y = static_cast<int>(150 * k); y < static_cast<int>(200 * k) && xl; ++y) {
+        for (int x = static_cast<int>(162 * k); x < static_cast<int>(162 * k) + t.past; ++x) side.Set(x, y, 0);
+        if (t.missing)
+          for (int x = static_cast<int>(172 * k); x < static_cast<int>(212 * k); ++x) side.Set(x, y, 255);
+      }
+      // The line, the pixels whose centre its pen covers.
+      for (int y = static_cast<int>(100 * k); y < static_cast<int>(300 * k); ++y)
+        for (int x = static_cast<int>((t.lineX - t.pen) * k); x < static_cast<int>((t.lineX + t.pen) * k); ++x)
+          if (std::abs(x + 0.5 - t.lineX * k) <= t.pen * k / 2 && (!(pcl5e && t.dotted) || (x % 3 == 0 && y % 3 == 0)))
+            side.Set(x, y, 40);
       jobs[l].sides.push_back(std::move(side));
       jobs[l].marks.push_back({ReadMark{1, 0, anchor.x, anchor.y, 1}});
     }

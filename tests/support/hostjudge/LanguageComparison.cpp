@@ -358,12 +358,14 @@ struct LinePiece {
 // off lies within it too.
 std::vector<LinePiece> LinePieces(const std::vector<JudgeItem>& items, const ModelPage& page, double k) {
   std::vector<LinePiece> pieces;
+  // The pen holds from its line to the page's next pen line, whichever
+  // item holds either (a fixed case's page is read an item a line).
+  double pen = 1;  // a page's default pen
+  bool drawn = true;
   for (const JudgeItem& item : items) {
     if (item.kind != JudgeItem::Kind::kDrawing) continue;
     std::istringstream lines(item.lines);
     std::string line;
-    double pen = 1;  // a page's default pen
-    bool drawn = true;
     while (std::getline(lines, line)) {
       std::istringstream words(line);
       std::string call;
@@ -402,6 +404,15 @@ std::vector<LinePiece> LinePieces(const std::vector<JudgeItem>& items, const Mod
   return pieces;
 }
 
+// How far the centre of pixel (x, y) lies beyond the piece's width
+// (at most 0 within it).
+double Beyond(const LinePiece& piece, int x, int y) {
+  const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay, length2 = dx * dx + dy * dy;
+  const double px = x + 0.5 - piece.ax, py = y + 0.5 - piece.ay;
+  const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * dx, py - t * dy) - piece.half;
+}
+
 // The raster with the ink of the line pieces blanked within the box
 // [left, right) x [top, bottom).
 void BlankLines(GrayRaster& r, const std::vector<LinePiece>& pieces, int left, int top, int right, int bottom) {
@@ -410,16 +421,22 @@ void BlankLines(GrayRaster& r, const std::vector<LinePiece>& pieces, int left, i
     const int x1 = std::min(right - 1, static_cast<int>(std::ceil(std::max(piece.ax, piece.bx) + piece.half)));
     const int y0 = std::max(top, static_cast<int>(std::floor(std::min(piece.ay, piece.by) - piece.half)));
     const int y1 = std::min(bottom - 1, static_cast<int>(std::ceil(std::max(piece.ay, piece.by) + piece.half)));
-    const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay, length2 = dx * dx + dy * dy;
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        // The pixel's centre's distance from the piece.
-        const double px = x + 0.5 - piece.ax, py = y + 0.5 - piece.ay;
-        const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
-        if (std::hypot(px - t * dx, py - t * dy) > piece.half) continue;
-        r.Set(x, y, 255);
-      }
+      for (int x = x0; x <= x1; ++x)
+        if (Beyond(piece, x, y) <= 0) r.Set(x, y, 255);
   }
+}
+
+// Whether every dark pixel in the patch's box (as GlyphsIn reads them)
+// lies within `reach` pixels beyond the width of one of the line pieces.
+bool AlongLines(const GrayRaster& r, const InkBlob& b, const std::vector<LinePiece>& pieces, int reach) {
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) {
+      if (r.At(x, y) >= 128 - LanguageComparison::kGrayLevels) continue;
+      if (std::none_of(pieces.begin(), pieces.end(), [&](const LinePiece& p) { return Beyond(p, x, y) <= reach; }))
+        return false;
+    }
+  return true;
 }
 
 // The large texts of side s compared in the three sides given (the
@@ -510,6 +527,19 @@ void CompareTexts(const ModelJob& model, const JudgeCase& c, const std::vector<P
       std::vector<std::vector<InkBlob>> slivers(3);
       for (size_t j = 0; j < 3; ++j) {
         std::vector<Glyph> own = GlyphsIn(*view[j], edges, page.map.turn, flatTop, flatBottom, slant, slivers[j]);
+        // A glyph that the line crosses is cut where its ink is blanked, and
+        // what is left of it within the reach a text's ink is held to (a
+        // pixel at 100 dpi) past the blanked width is the edge of a stroke
+        // that one interpreter draws a pixel further out than another: a
+        // strip of a bowl that the line runs along, left in one language
+        // only. Such a patch is no glyph in any language; a glyph beside the
+        // line, or a stroke that reaches further past it, still is one.
+        if (crossed)
+          std::erase_if(own, [&](const Glyph& g) {
+            const bool along = AlongLines(*view[j], g.blob, linePieces, reach);
+            if (along) slivers[j].push_back(g.blob);
+            return along;
+          });
         std::erase_if(own, [&others, &leftOut](const Glyph& g) {
           const bool within =
               std::any_of(others.begin(), others.end(), [&g](const PixelBox& o) { return o.Holds(g.blob); });
