@@ -39,6 +39,11 @@ export QV_JUDGE_JOBS=${QV_JUDGE_JOBS:-$(nproc)}
 export TEST_TMPDIR=${TEST_TMPDIR:-$build/test-output/}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# A case's rendered sides run to hundreds of megabytes and are freed when it
+# is judged; held in the allocator's heaps, they grew a plain build's
+# process by gigabytes over thousands of cases. Every block of a megabyte or
+# more is mapped on its own and given back when freed.
+export MALLOC_MMAP_THRESHOLD_=${MALLOC_MMAP_THRESHOLD_:-1048576}
 mkdir -p "$out" "$TEST_TMPDIR"
 echo "judge: $cases cases from seed $seed, $QV_JUDGE_JOBS at a time; what fails goes to $out"
 status=0
