@@ -1595,6 +1595,16 @@ curve 600,3000 1000,2600 1500,3400 1900,3000 1900,3000 1900,4000 1900,4000 1500,
 curve 2400,3000 2400,3000 3700,3000 3700,3000 3700,3400 3000,3400 2400,4000 | 2400,4200 2800,4000 3300,4600 3700,4200 3700,4200 3700,4600 3700,4600 pen=10/000000 brush=none dash=300,120 cap=flat
 )",
      {}},
+    // A dashed rectangle of a round-joined pen whose dash ends a dot past
+    // its third corner: PCL XL joined the dash round the corner, PCL 5e
+    // and PostScript ended it there, and the judge blamed PCL XL (seed
+    // 820003's case 1430). Where a dash starts or ends within a few dots of
+    // a round or bevelled join, the join is not compared.
+    {"dashed_round_join_a_dot_past_a_corner", R"(document
+page a4 landscape
+rect 5531 770 6055 1308 pen=160/tile:4x4:2080A000:000000:208020:0:1 brush=none dash=31,98 join=round
+)",
+     {}},
     {"dashed_closed_figures_from_a_gap", R"(document 296=1
 page letter portrait
 curve 600,1000 1000,600 1500,1400 1900,1000 1900,1000 1900,2000 1900,2000 1500,2400 1000,1600 600,2000 600,2000 600,1000 600,1000 | 2400,1000 2400,1000 3700,1000 3700,1000 3700,1000 3700,2000 3700,2000 3300,2400 2800,1600 2400,2000 2400,2000 2400,1000 2400,1000 closed pen=30/000000 brush=none dash=300,120@350 cap=flat

@@ -1779,14 +1779,17 @@ class PdlCaseDrawing {
 
   // The corners of a mitred pen's outline whose angle lies so near the
   // one its miter limit cuts at that a language may mitre it into a
-  // spike or bevel it, and the mitred corners of a dashed pen where a
-  // dash starts or ends so near the corner that a language may join the
-  // dash round it or end it there: the area the spike would take.
+  // spike or bevel it, and the corners of a dashed pen where a dash
+  // starts or ends so near the corner that a language may join the dash
+  // round it or end it there: the area the spike would take, or a round
+  // or bevelled join's.
   static std::vector<GRect> UnsureMitres(const PdlItem& item) {
     std::vector<GRect> out;
-    if (item.pen.kind == PdlPaint::Kind::kNone || item.join > 0) return out;
-    const double limit = item.join == 0 ? item.miterLimit : 10;
-    if (limit <= 1) return out;
+    if (item.pen.kind == PdlPaint::Kind::kNone) return out;
+    const bool mitred = item.join <= 0;
+    if (!mitred && item.dashes.empty()) return out;
+    const double limit = mitred ? (item.join == 0 ? item.miterLimit : 10) : 1;
+    if (mitred && limit <= 1) return out;
     const double w = std::max(item.penWidth, 1);
     const double cut = std::asin(1 / limit);  // half the corner's angle where the limit cuts
     const double slack = std::max(kCornerSlackDegrees * M_PI / 180, 0.2 * cut);
@@ -1826,6 +1829,14 @@ class PdlCaseDrawing {
         // one at its whole length.
         const bool dashEdge = !item.dashes.empty() &&
                               (NearDashEdge(item, along[i]) || (loop && i == 0 && NearDashEdge(item, along[n - 1])));
+        const double grow = w / 2 + kDashEndSlack;
+        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
+        if (!mitred) {
+          // A round or bevelled join lies within half the pen of the corner.
+          if (dashEdge)
+            out.push_back(GRect(at(p[i].first - grow), at(p[i].second - grow), at(p[i].first + grow), at(p[i].second + grow)));
+          continue;
+        }
         if (std::fabs(half - cut) > slack && !(dashEdge && half >= cut - slack)) continue;
         // The spike runs out along the bisector, as far as the limit lets it.
         double bx = ix - ox, by = iy - oy;
@@ -1834,8 +1845,6 @@ class PdlCaseDrawing {
         bx /= bl, by /= bl;
         const double tip = w / 2 * std::min(limit, 1 / std::max(std::sin(half), 1e-3));
         const double x0 = p[i].first, y0 = p[i].second, x1 = x0 + bx * tip, y1 = y0 + by * tip;
-        const double grow = w / 2 + kDashEndSlack;
-        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
         out.push_back(GRect(at(std::min(x0, x1) - grow), at(std::min(y0, y1) - grow), at(std::max(x0, x1) + grow),
                             at(std::max(y0, y1) + grow)));
       }
