@@ -35,6 +35,9 @@ struct BandEdges {
   bool AtSide(const InkBlob& b) const { return AtLeft(b) || AtRight(b); }
 };
 
+// A glyph's pixels are darker than this.
+constexpr int kGlyphInk = 128 - LanguageComparison::kGrayLevels;
+
 // A gray at the dark threshold is no part of the (dark) text's glyphs: a
 // shape of gray 128 beside or under the text is ink in one interpreter and
 // paper in another, and would join the glyphs it touches in one only. The
@@ -43,8 +46,7 @@ struct BandEdges {
 std::vector<Glyph> GlyphsIn(const GrayRaster& side, const BandEdges& band, int turn, int flatTop, int flatBottom,
                             int slant, std::vector<InkBlob>& slivers) {
   std::vector<Glyph> glyphs;
-  for (const InkBlob& b : FindInkBlobs(side, band.left, band.top, band.right, band.bottom, 1 << 30,
-                                       128 - LanguageComparison::kGrayLevels)) {
+  for (const InkBlob& b : FindInkBlobs(side, band.left, band.top, band.right, band.bottom, 1 << 30, kGlyphInk)) {
     // A sliver along the band's edge is the edge of a shape beyond it, or
     // of a glyph that the edge of a page's cell cuts, cut there a pixel
     // apart in one interpreter and another: no glyph. So is a flat piece
@@ -432,7 +434,7 @@ void BlankLines(GrayRaster& r, const std::vector<LinePiece>& pieces, int left, i
 bool AlongLines(const GrayRaster& r, const InkBlob& b, const std::vector<LinePiece>& pieces, int reach) {
   for (int y = b.top; y <= b.bottom; ++y)
     for (int x = b.left; x <= b.right; ++x) {
-      if (r.At(x, y) >= 128 - LanguageComparison::kGrayLevels) continue;
+      if (r.At(x, y) >= kGlyphInk) continue;
       if (std::none_of(pieces.begin(), pieces.end(), [&](const LinePiece& p) { return Beyond(p, x, y) <= reach; }))
         return false;
     }

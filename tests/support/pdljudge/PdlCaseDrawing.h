@@ -1227,7 +1227,7 @@ class PdlCaseDrawing {
     const int pixel = SheetPixelDots(sheetScale);
     lay.inksNothing = InksNothing(item, lay.clip, pageArea, pixel);
     lay.unsure = UnsureDashEnds(item);
-    for (const GRect& r : UnsureMitres(item)) lay.unsure.push_back(r);
+    for (const GRect& r : UnsureJoins(item)) lay.unsure.push_back(r);
     lay.darkOutsideClip = DarkOutsideClip(item, lay.clip, pageArea, colour, pixel);
     lay.penHidesFill = PenHidesFill(item);
     const bool plain = item.ropCode < 0 || item.ropCode == kPlainRop || (item.ropCode & 0xFF) == 0xFC ||
@@ -1783,7 +1783,7 @@ class PdlCaseDrawing {
   // starts or ends so near the corner that a language may join the dash
   // round it or end it there: the area the spike would take, or a round
   // or bevelled join's.
-  static std::vector<GRect> UnsureMitres(const PdlItem& item) {
+  static std::vector<GRect> UnsureJoins(const PdlItem& item) {
     std::vector<GRect> out;
     if (item.pen.kind == PdlPaint::Kind::kNone) return out;
     const bool mitred = item.join <= 0;
@@ -1829,22 +1829,24 @@ class PdlCaseDrawing {
         // one at its whole length.
         const bool dashEdge = !item.dashes.empty() &&
                               (NearDashEdge(item, along[i]) || (loop && i == 0 && NearDashEdge(item, along[n - 1])));
-        const double grow = w / 2 + kDashEndSlack;
-        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
-        if (!mitred) {
-          // A round or bevelled join lies within half the pen of the corner.
-          if (dashEdge)
-            out.push_back(GRect(at(p[i].first - grow), at(p[i].second - grow), at(p[i].first + grow), at(p[i].second + grow)));
+        // A round or bevelled join lies within half the pen of the corner;
+        // a mitre's spike runs out along the bisector, as far as the limit
+        // lets it.
+        const double x0 = p[i].first, y0 = p[i].second;
+        double x1 = x0, y1 = y0;
+        if (mitred) {
+          if (std::fabs(half - cut) > slack && !(dashEdge && half >= cut - slack)) continue;
+          double bx = ix - ox, by = iy - oy;
+          const double bl = std::hypot(bx, by);
+          if (bl <= 0) continue;
+          bx /= bl, by /= bl;
+          const double tip = w / 2 * std::min(limit, 1 / std::max(std::sin(half), 1e-3));
+          x1 = x0 + bx * tip, y1 = y0 + by * tip;
+        } else if (!dashEdge) {
           continue;
         }
-        if (std::fabs(half - cut) > slack && !(dashEdge && half >= cut - slack)) continue;
-        // The spike runs out along the bisector, as far as the limit lets it.
-        double bx = ix - ox, by = iy - oy;
-        const double bl = std::hypot(bx, by);
-        if (bl <= 0) continue;
-        bx /= bl, by /= bl;
-        const double tip = w / 2 * std::min(limit, 1 / std::max(std::sin(half), 1e-3));
-        const double x0 = p[i].first, y0 = p[i].second, x1 = x0 + bx * tip, y1 = y0 + by * tip;
+        const double grow = w / 2 + kDashEndSlack;
+        const auto at = [](double v) { return static_cast<int16_t>(std::clamp<double>(std::lround(v), -32768, 32767)); };
         out.push_back(GRect(at(std::min(x0, x1) - grow), at(std::min(y0, y1) - grow), at(std::max(x0, x1) + grow),
                             at(std::max(y0, y1) + grow)));
       }
