@@ -29,6 +29,14 @@ class GNT40DevModeTest : public ::testing::Test {
   }
   DEVMODEW* Dm() { return reinterpret_cast<DEVMODEW*>(dm.data()); }
   MPersistentObject* Configuration() { return instance->GetPrinterConfiguration(); }
+  // A fresh printer and DEVMODE, as for a test of its own (the object
+  // before the instance it refers to).
+  void Renew() {
+    devMode.reset();
+    SetUp();
+  }
+  // The document settings group of the settings.
+  MPersistentObject* JobSettings() { return GSettingValue::Find(settings.get(), GFeatureIds::kDocumentSettings); }
   void SetSetting(int32_t id, int16_t value) { ASSERT_TRUE(GSettingValue::Set(settings.get(), id, value)) << id; }
   // Applies the fields of dm (with the given dmFields) onto the settings.
   void Apply(uint32_t fields) {
@@ -120,10 +128,7 @@ TEST_F(GNT40DevModeTest, SettingsToPublicWritesEachField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer and DEVMODE for each case (the object before the
-    // instance it refers to).
-    devMode.reset();
-    SetUp();
+    Renew();
     c.arrange(*this);
     ASSERT_EQ(devMode->SettingsToPublic(settings.get(), Dm()), 1);
     if (c.offset == QV_DM(dmICMMethod) || c.offset == QV_DM(dmICMIntent)) {
@@ -278,10 +283,7 @@ TEST_F(GNT40DevModeTest, PublicToSettingsAppliesEachField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer and DEVMODE for each case (the object before the
-    // instance it refers to).
-    devMode.reset();
-    SetUp();
+    Renew();
     c.arrange(*this);
     Apply(c.fields);
     EXPECT_EQ(Get(settings.get(), c.id), c.expected);
@@ -348,10 +350,7 @@ TEST_F(GNT40DevModeTest, ResolutionFieldsPickASupportedResolution) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer and DEVMODE for each case (the object before the
-    // instance it refers to).
-    devMode.reset();
-    SetUp();
+    Renew();
     SetField16(dm.data(), QV_DM(dmPrintQuality), c.quality);
     SetField16(dm.data(), QV_DM(dmYResolution), c.y);
     Apply(c.fields);
@@ -379,10 +378,7 @@ TEST_F(GNT40DevModeTest, ResolutionsOfAPrinterWithoutQualityModesAreTakenAsTheyA
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer and DEVMODE for each case (the object before the
-    // instance it refers to).
-    devMode.reset();
-    SetUp();
+    Renew();
     auto* configuration = dynamic_cast<MPersistentComposite*>(Configuration());
     ASSERT_NE(configuration, nullptr);
     delete configuration->RemoveChildById(GFeatureIds::kResolutionList);
@@ -747,13 +743,10 @@ TEST_F(GNT40DevModeTest, ABinTheJobCommandsChooseGivesWayWhileTheyAreOff) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer and DEVMODE for each case (the object before the
-    // instance it refers to).
-    devMode.reset();
-    SetUp();
+    Renew();
     Configuration()->AddChild(Value(GFeatureIds::kPJLJobCommandsNeeded, c.needed));
     Configuration()->AddChild(Text(GFeatureIds::kAccessoryOutputBins, c.accessory));
-    MPersistentObject* job = GSettingValue::Find(settings.get(), GFeatureIds::kDocumentSettings);
+    MPersistentObject* job = JobSettings();
     ASSERT_NE(job, nullptr);
     job->AddChild(Value(GFeatureIds::kOutputBin, c.bin));
     job->AddChild(Value(GFeatureIds::kPjlJobCommands, c.pjl));
@@ -787,10 +780,9 @@ TEST_F(GNT40DevModeTest, TheJobCommandsGoOnAsTheConfigurePageTurnsThemOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    devMode.reset();
-    SetUp();
+    Renew();
     Configuration()->AddChild(Value(GFeatureIds::kPJLJobCommandsNeeded, c.needed));
-    MPersistentObject* job = GSettingValue::Find(settings.get(), GFeatureIds::kDocumentSettings);
+    MPersistentObject* job = JobSettings();
     ASSERT_NE(job, nullptr);
     job->AddChild(Value(GFeatureIds::kSparetone, c.sparetone));
     job->AddChild(Value(GFeatureIds::kZepChoice, c.zep));
